@@ -1,0 +1,44 @@
+// Start-up and shutdown.
+#include <allegro.h>
+
+#include "app/app.h"
+#include "files/files.h"
+#include "intro/intro.h"
+#include "match/match.h"
+
+namespace lc {
+
+volatile int closing = 0;
+
+static void on_close() { closing = 1; }
+
+void start() {
+  if (allegro_init() != 0) fatal("cannot initialise Allegro:", allegro_error);
+  read_settings();
+  algif_init();
+  if (install_keyboard() != 0) fatal("cannot install the keyboard");
+  if (install_timer() != 0) fatal("cannot install the timer");
+  if (install_mouse() < 0) fatal("cannot install the mouse");
+  enable_hardware_cursor();
+  // No sound device is no reason to stop: the game then plays silently.
+  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+  set_color_depth(16);
+  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0)
+    fatal("cannot open the 800 x 600 window:", allegro_error);
+  set_window_title("Last Cherry");
+  set_close_button_callback(on_close);
+
+  loading();
+  reset(level);
+  // After loading: the password set here applies to every file Allegro reads.
+  open_archive();
+  read_progress();
+
+  while (!keypressed() && !closing) show_intro();
+  rest(100);
+  clear_keybuf();
+}
+
+void shutdown() { packfile_password(nullptr); }
+
+}  // namespace lc

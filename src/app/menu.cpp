@@ -1,0 +1,134 @@
+// The main menu and its two information screens. They share one frame
+// position: each information screen overwrites it, and the menu frame that
+// opened the screen goes on with the position the screen left.
+#include <allegro.h>
+
+#include "app/app.h"
+#include "files/files.h"
+#include "match/match.h"
+#include "tolvane.h"
+
+namespace lc {
+
+const rect menu_rects[menu_button_count] = {
+    {632, 565, 762, 574},  // web link
+    {230, 420, 444, 445},  // Play
+    {310, 555, 439, 584},  // Exit
+    {230, 456, 444, 481},  // Rules
+    {230, 492, 444, 519},  // Info
+    {505, 414, 622, 443},  // Level 1
+    {505, 453, 622, 482},  // Level 2
+    {505, 491, 622, 521},  // Level 3
+    {580, 525, 699, 551},  // back, rules screen
+    {430, 515, 599, 539},  // back, info screen
+};
+
+int enable2 = 0;
+int enable3 = 0;
+
+static int fx = 0, fy = 0;
+
+static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
+
+static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
+
+static void show(BITMAP *background) {
+  stretch_sprite(ref, background, 0, 0, 800, 600);
+  draw_sprite(ref, cur, fx, fy);
+  draw_sprite(screen, ref, 0, 0);
+}
+
+// Draws before it tests its back button.
+void rules_screen() {
+  while (!key[KEY_ESC] && !closing) {
+    fx = mouse_x;
+    fy = mouse_y;
+    show(dat_bitmap(DAT_RULES_SCREEN));
+    if ((mouse_b & 1) && on(rules_back)) {
+      click();
+      return;
+    }
+  }
+}
+
+// Tests its back button before it draws.
+void info_screen() {
+  while (!key[KEY_ESC] && !closing) {
+    fx = mouse_x;
+    fy = mouse_y;
+    if ((mouse_b & 1) && on(info_back)) {
+      click();
+      return;
+    }
+    show(dat_bitmap(DAT_INFO_SCREEN));
+  }
+}
+
+void padlocks() {
+  if (arra > 1 && arra <= 3)
+    enable2 = 1;
+  else
+    draw_sprite(ref, lock, 552, 454);
+  if (arra == 3)
+    enable3 = 1;
+  else
+    draw_sprite(ref, lock, 552, 493);
+}
+
+// The button is read twice a frame, once for the left column and once for
+// the level buttons, and the two readings may differ.
+bool menu_frame() {
+  if (key[KEY_ESC] || closing) return false;
+  fx = mouse_x;
+  fy = mouse_y;
+  bool down = mouse_b & 1;
+  web_press(down && on(web_link));
+  if (down) {
+    if (on(play_button)) {
+      click();
+      fx = fy = 0;
+      rest(200);
+      startup();
+    }
+    if (on(exit_button)) {
+      click();
+      rest(200);
+      return false;
+    }
+    if (on(rules_button)) {
+      click();
+      rules_screen();
+    }
+    if (on(info_button)) {
+      click();
+      info_screen();
+    }
+  }
+  stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);
+  padlocks();
+  if (mouse_b & 1) {
+    if (on(level1_button)) {
+      click();
+      level = 1;
+      reset(level);
+      startup();
+    } else if (enable2 && on(level2_button)) {
+      click();
+      level = 2;
+      rest(200);
+      reset(level);
+      startup();
+    } else if (enable3 && on(level3_button)) {
+      click();
+      level = 3;
+      rest(200);
+      reset(level);
+      startup();
+    }
+  }
+  draw_sprite(ref, on(web_link) ? hand : cur, fx, fy);
+  draw_sprite(screen, ref, 0, 0);
+  return true;
+}
+
+}  // namespace lc

@@ -1,0 +1,68 @@
+// The game's files: the pictures, the resource archive and the progress file.
+// Everything here is loaded once at start-up and kept until the process ends.
+#pragma once
+#include <allegro.h>
+
+// POSIX already owns the global name select(), so the game lives in its own
+// namespace; every name inside keeps its short form.
+namespace lc {
+
+// Pictures, filled by loading() in the order of image_table.
+extern BITMAP *egg, *egg2, *egg3;      // fruit: on the tree, under the pointer, selected
+extern BITMAP *cur, *hand;             // pointers: arrow, hand over the web link
+extern BITMAP *won, *won1, *lose;      // result panels: level won, final win, lost
+extern BITMAP *select;                 // the computer's-move panel
+extern BITMAP *rem[22];                // number images, indexed by the number shown
+extern BITMAP *lock;                   // padlock over a locked level button
+extern BITMAP *i1, *i2, *i3, *i4;      // intro pictures
+extern BITMAP *fly1, *fly2, *fly3;     // bird: wings up, level, down
+extern BITMAP *ref;                    // back buffer of the menu, screens and match
+extern BITMAP *buf1;                   // back buffer of the intro
+
+// One row of the image table; a null path means an 800 x 600 back buffer.
+struct picture {
+  const char *path;
+  BITMAP **dest;
+};
+extern const picture image_table[];
+extern const int image_count;
+
+// The resource archive "images/tolvane.dat", objects indexed by the DAT_ names.
+extern DATAFILE *datafile;
+extern char buf[256];
+extern char archive_password[64];      // setting; default "quilm"
+extern const int archive_objects;      // objects the game needs: 8
+
+// The progress value read at start-up: the level the last win opened.
+extern int arra;
+
+void loading();
+void open_archive();
+void read_progress();
+void save_progress(int level);
+
+// Checks that the archive at path is whole and readable under the password set
+// with packfile_password, before Allegro's loader (which crashes on damage) sees it.
+bool archive_whole(const char *path);
+// Checks the loaded archive holds the game's eight objects of the right kinds.
+const char *archive_fault(const DATAFILE *dat);
+
+// GIF layer on giflib, plugged into Allegro.
+void algif_init();
+BITMAP *load_gif(const char *path, RGB *pal);
+BITMAP *load_gif_pf(PACKFILE *f, RGB *pal);
+int save_gif(const char *path, BITMAP *bmp, const RGB *pal);
+// Largest logical screen load_gif accepts, each side: far above the game's
+// 800 x 600 pictures, far below what a hostile header could make it allocate.
+const int gif_max_side = 4096;
+
+// Ends start-up: one line "lastcherry: <what> <name>" on stderr, status 1.
+[[noreturn]] void fatal(const char *what, const char *name = nullptr);
+
+}  // namespace lc
+
+namespace lc {
+// The archive's objects by their DAT_ index.
+inline BITMAP *dat_bitmap(int index) { return static_cast<BITMAP *>(datafile[index].dat); }
+inline SAMPLE *dat_sample(int index) { return static_cast<SAMPLE *>(datafile[index].dat); }
+}  // namespace lc

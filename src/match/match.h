@@ -1,0 +1,65 @@
+// One match against the computer: its state, the fruit pyramid, the player's
+// clicks, the computer's move and the match screen loop. The state is shared
+// by every file of this folder and read by the menu; reset() sets a level up.
+#pragma once
+#include <allegro.h>
+
+#include "app/app.h"
+
+namespace lc {
+
+// Match state.
+extern int level;        // 1, 2 or 3
+extern int total;        // fruit slots in use: 10, 15 or 21
+extern int balls;        // fruit still on the tree
+extern int arr[21];      // per slot: 0 on the tree, 1 selected this turn, 2 picked
+extern int cnt;          // fruit selected this turn; after a confirm, the player's take
+extern int ct;           // fruit the computer has marked during its move
+extern int dballs;       // fruit the computer decided to take
+extern int xt;           // fruit the computer took in its last move
+extern int player1;      // fruit left after the player's last take; 0: level won
+extern int computer;     // fruit left after the computer's last take; 0: level lost
+extern int player;       // 1: the player's turn; 2: the computer moves next step
+extern int pan;          // pan of the pick sound: 1, almost fully left
+
+// Click recognition; xx is written by the timer thread, hence volatile.
+extern volatile int xx;
+extern int mx, my, max, may, starttime, click_start, clicked, timdiff;
+
+void reset(int level);
+
+// Pyramid layout of the current level, in single-precision floats.
+struct cell {
+  float x, y;
+};
+extern float width, height, strt;
+// Sets width and height for the level; returns the row overlap.
+float layout(int level);
+// Position of the fruit at row r, column c (both from 1).
+cell cell_at(int r, int c, float overlap);
+// The strict four-sided test of a point against a fruit's cell.
+bool hits(cell k, float overlap, int px, int py);
+// The slot under (px, py) on the current level, or -1.
+int slot_at(int px, int py);
+void redraw(int x, int y);
+
+// The player's turn.
+void set_timer();
+void inc_xx();
+void play();
+void singleclick(int x, int y);
+void doubleclick();
+bool in_click_zone(int x, int y);
+
+// The computer's move.
+int choose(int level, int balls);  // fruit to take from the table; draws rand() in random rows
+void comp();
+
+// The match screen and its areas, in the order of match_rects.
+enum match_area { match_web, match_restart, match_back, match_rules, match_area_count };
+extern const rect match_rects[match_area_count];
+void startup();
+// One frame of the match screen; false when the player leaves it.
+bool match_frame();
+
+}  // namespace lc

@@ -1,0 +1,83 @@
+// The match screen loop: one frame composed in ref per pass, the screen's
+// keys and buttons, the result panels and the level progression.
+#include "app/app.h"
+#include "files/files.h"
+#include "match/match.h"
+#include "tolvane.h"
+
+namespace lc {
+
+const rect match_rects[match_area_count] = {
+    {456, 573, 600, 588},  // web link
+    {649, 399, 780, 430},  // restart
+    {654, 504, 780, 530},  // back
+    {21, 336, 125, 380},   // rules area, shown while the pointer is over it
+};
+
+static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
+
+void startup() {
+  set_timer();
+  reset(level);
+  while (match_frame()) {
+  }
+}
+
+bool match_frame() {
+  if (key[KEY_ESC] || closing) return false;
+  if (key[KEY_R] || key[KEY_ENTER] || key[KEY_ENTER_PAD]) reset(level);
+  // The frame's sample picks the buttons and the pointer's look; mx, my from
+  // the last input step place the highlight and the pointer.
+  int fx = mouse_x, fy = mouse_y;
+  stretch_sprite(ref, dat_bitmap(DAT_GAME_BACKGROUND), 0, 0, 800, 600);
+  draw_sprite(ref, rem[level], 742, 347);
+  draw_sprite(ref, rem[balls], 76, 518);
+  draw_sprite(ref, rem[xt], 76, 432);
+  redraw(mx, my);
+
+  bool down = mouse_b & 1;
+  web_press(down && inside(match_rects[match_web], fx, fy));
+  if (down) {
+    if (inside(match_rects[match_restart], fx, fy)) {
+      click();
+      reset(level);
+      rest(200);
+    }
+    if (inside(match_rects[match_back], fx, fy)) {
+      click();
+      return false;
+    }
+  }
+
+  if (player1 == 0) {
+    if (level < 3) {
+      draw_sprite(screen, won, 200, 220);
+      rest(2000);
+      level++;
+      save_progress(level);
+      reset(level);
+    } else {
+      draw_sprite(ref, won1, 200, 220);
+      if (key[KEY_S]) {
+        level = 1;
+        reset(1);
+      } else if (key[KEY_ESC]) {
+        return false;
+      }
+    }
+  } else if (computer == 0) {
+    draw_sprite(ref, lose, 200, 220);
+  }
+
+  if (inside(match_rects[match_rules], mx, my)) {
+    stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);
+    draw_sprite(ref, cur, mx, my);
+  }
+  draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
+  draw_sprite(screen, ref, 0, 0);
+  play();
+  rest(10);
+  return true;
+}
+
+}  // namespace lc

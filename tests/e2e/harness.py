@@ -1,0 +1,172 @@
+"""Runs the real game binary in its own Xvfb and drives it like a player.
+
+Each Session copies build/game to a temporary folder, gives the game a
+temporary HOME whose ALSA default device writes to a file (so sound is
+captured, not lost), starts a private X server, and cleans up only what it
+started.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from PIL import Image
+
+BUILD = os.environ.get("LASTCHERRY_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+GAME_DIR = os.path.join(BUILD, "game")
+ASSET_DIR = os.path.join(BUILD, "assets")  # full-window pictures as the generator drew them
+HOLD = 0.06  # the game samples the button once a frame: hold each press this long
+
+ASOUNDRC = """pcm.!default {
+  type file
+  slave.pcm "null"
+  file "%s"
+  format "wav"
+}
+"""
+
+
+class Session:
+    def __init__(self, progress=None, prepare=None):
+        self.tmp = tempfile.mkdtemp(prefix="lastcherry-e2e-")
+        self.game_dir = os.path.join(self.tmp, "game")
+        shutil.copytree(GAME_DIR, self.game_dir)
+        if progress is not None:
+            with open(self.progress_path, "w") as f:
+                f.write(progress)
+        if prepare:
+            prepare(self.game_dir)
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(self.home)
+        self.capture = os.path.join(self.tmp, "capture.wav")
+        with open(os.path.join(self.home, ".asoundrc"), "w") as f:
+            f.write(ASOUNDRC % self.capture)
+        self.xvfb = None
+        self.proc = None
+        self.wid = None
+        self._start_x()
+
+    @property
+    def progress_path(self):
+        return os.path.join(self.game_dir, "images", "test.txt")
+
+    def progress(self):
+        with open(self.progress_path) as f:
+            return f.read()
+
+    def _start_x(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+                    "DISPLAY": self.display, "LANG": "C.UTF-8"}
+        for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if k in os.environ:
+                self.env[k] = os.environ[k]
+
+    def xdo(self, *args, check=True):
+        out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        if check and out.returncode != 0:
+            raise RuntimeError("xdotool %s: %s" % (args, out.stderr))
+        return out.stdout
+
+    def start(self, wait_window=True, path_extra=None, command=("./lastcherry",)):
+        env = dict(self.env)
+        if path_extra:
+            env["PATH"] = path_extra + ":" + env["PATH"]
+        self.out = open(os.path.join(self.tmp, "stdout"), "w")
+        self.err = open(os.path.join(self.tmp, "stderr"), "w")
+        self.proc = subprocess.Popen(list(command), cwd=self.game_dir, env=env,
+                                     stdout=self.out, stderr=self.err)
+        if wait_window:
+            self.find_window()
+        return self
+
+    def find_window(self, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise RuntimeError("game ended with %s: %s" % (self.proc.returncode, self.stderr()))
+            ids = self.xdo("search", "--name", "^Last Cherry$", check=False).split()
+            if ids:
+                self.wid = ids[0]
+                # Keys reach the window only while the pointer is over it.
+                self.move(400, 300)
+                return self.wid
+            time.sleep(0.1)
+        raise RuntimeError("no game window")
+
+    def stderr(self):
+        self.err.flush()
+        with open(os.path.join(self.tmp, "stderr")) as f:
+            return f.read()
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.wid, x, y)
+        time.sleep(0.05)
+
+    def click(self, x, y, hold=HOLD, after=0.1):
+        self.move(x, y)
+        self.xdo("mousedown", 1)
+        time.sleep(hold)
+        self.xdo("mouseup", 1)
+        time.sleep(after)
+
+    def double_click(self, x, y):
+        self.move(x, y)
+        for gap in (0.03, 0):
+            self.xdo("mousedown", 1)
+            time.sleep(0.05)
+            self.xdo("mouseup", 1)
+            time.sleep(gap)
+        time.sleep(0.1)
+
+    def key(self, name, hold=0.08, after=0.1):
+        self.xdo("keydown", name)
+        time.sleep(hold)
+        self.xdo("keyup", name)
+        time.sleep(after)
+
+    def shot(self):
+        data = subprocess.run(["import", "-window", self.wid, "png:-"], env=self.env,
+                              capture_output=True, check=True).stdout
+        path = os.path.join(self.tmp, "shot.png")
+        with open(path, "wb") as f:
+            f.write(data)
+        return Image.open(path).convert("RGB")
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+        if os.environ.get("LASTCHERRY_KEEP"):
+            print("kept", self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -1,0 +1,107 @@
+"""The intro as a player sees it, and every sound of the game as heard."""
+import os
+import subprocess
+import time
+import unittest
+
+import numpy as np
+
+import look
+from harness import GAME_DIR, Session
+from test_match import Match, NOWHERE
+from test_menu import TOP
+
+BIRD_BAND = (0, 95, 800, 185)   # where the flock flies
+BELOW_BIRDS = (0, 200, 800, 600)
+
+
+class Intro(unittest.TestCase):
+    def test_birds_fly_and_clicks_do_not_end_it(self):
+        intro = look.picture("i.gif").convert("RGB")
+        with Session() as s:
+            s.start()
+            time.sleep(1.0)
+            first = s.shot()
+            self.assertTrue(look.matches(first, intro, BELOW_BIRDS))
+            self.assertFalse(look.matches(first, intro, BIRD_BAND, tolerance=0.05))
+            time.sleep(0.5)
+            s.click(400, 400)
+            s.click(100, 500)
+            time.sleep(0.3)
+            second = s.shot()
+            self.assertTrue(look.matches(second, intro, BELOW_BIRDS))
+            self.assertGreater(look.difference(first, second, BIRD_BAND), 0.05, "the birds did not move")
+            s.key("space", after=0.5)
+            self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), TOP))
+
+
+def extract_sounds():
+    """The archive's sounds as mono float arrays with their rates."""
+    out = os.path.join(os.environ.get("TMPDIR", "/tmp"), "lastcherry-sounds-%d" % os.getpid())
+    os.makedirs(out, exist_ok=True)
+    sounds = {}
+    for name in ("CLICK", "PICK", "INTRO_LOOP", "INTRO_CUE"):
+        path = os.path.join(out, name.lower() + ".wav")
+        subprocess.run(["dat", "-007", look.PASSWORD, "-e", "-o", path,
+                        os.path.join(GAME_DIR, "images", "tolvane.dat"), name], check=True, capture_output=True)
+        sounds[name] = read_wav(path)
+    return sounds
+
+
+def read_wav(path, channels=None):
+    """Samples as float arrays, one per channel, and the rate (via sox)."""
+    info = subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True)
+    rate = int(float(info.stdout))
+    n = int(subprocess.run(["soxi", "-c", path], capture_output=True, text=True, check=True).stdout)
+    raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-"],
+                         capture_output=True, check=True).stdout
+    data = np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
+    return [data[c::n] for c in range(n)], rate
+
+
+def resample(x, factor):
+    """x played factor times as fast, by linear interpolation."""
+    t = np.arange(0, len(x) - 1, factor)
+    return np.interp(t, np.arange(len(x)), x)
+
+
+def heard(signal, sound, threshold=0.8):
+    """Peak normalised cross-correlation of sound within signal."""
+    n = len(signal) + len(sound)
+    size = 1 << (n - 1).bit_length()
+    corr = np.fft.irfft(np.fft.rfft(signal, size) * np.conj(np.fft.rfft(sound, size)), size)[:len(signal)]
+    energy = np.convolve(signal ** 2, np.ones(len(sound)), "full")[len(sound) - 1:len(sound) - 1 + len(signal)]
+    norm = np.sqrt(np.maximum(energy, 1e-12)) * np.linalg.norm(sound)
+    return float(np.max(corr / norm))
+
+
+class Sound(unittest.TestCase):
+    def test_every_sound_is_heard_on_the_left(self):
+        with Session() as s:
+            s.start()
+            time.sleep(1.5)                  # intro loop and cue
+            s.key("space", after=0.5)
+            s.click(337, 470, after=0.3)     # Rules: click
+            s.click(640, 540, after=0.3)     # back: click
+            s.click(337, 432, after=0.5)     # Play: click
+            m = Match(self, s, 1)
+            m.take(1)                        # fruit click, then the player's pick
+            m.computer_moves()               # the computer's pick
+            s.key("Escape", after=0.5)
+            self.assertEqual(s.wait_exit(5), 0)
+            (left, right), rate = read_wav(s.capture)
+
+        self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
+        self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
+        sounds = extract_sounds()
+        speeds = {"CLICK": 1, "PICK": 1, "INTRO_CUE": 1, "INTRO_LOOP": 2}
+        for name, speed in speeds.items():
+            (mono,), src_rate = sounds[name]
+            # The loop is long: a second of it is enough to recognise it.
+            snippet = resample(mono, speed * src_rate / rate)[: rate]
+            with self.subTest(sound=name):
+                self.assertGreater(heard(left, snippet), 0.8, name + " was not heard")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,119 @@
+"""Whole matches played with the mouse, as a player would."""
+import time
+import unittest
+
+import look
+from harness import Session
+from test_menu import to_menu
+
+LEVEL_AT, LEFT_AT, TOOK_AT = (742, 347), (76, 518), (76, 432)
+NOWHERE = (210, 240)  # inside the click zone, on no fruit
+TOTALS = {1: 10, 2: 15, 3: 21}
+
+
+def zone_centres(level):
+    """Centre of each fruit's hit zone, by slot."""
+    n = level + 3
+    w = float(320 // n)
+    h = w * 75 / 80
+    v = h * 35 / 100
+    out = []
+    for r in range(1, n + 1):
+        for c in range(r, n + 1):
+            x = (c - 1) * w + 265 - r * w / 2
+            y = (530 - h) - (r - 1) * h + (r - 1) * v
+            out.append((int(x + w / 2), int(y + (v + h) / 2)))
+    return out
+
+
+class Match:
+    """The tree as the player knows it: the computer always takes the lowest slots."""
+
+    def __init__(self, test, s, level):
+        self.t, self.s, self.level = test, s, level
+        self.on_tree = set(range(TOTALS[level]))
+        self.centres = zone_centres(level)
+
+    def numbers(self):
+        shot = self.s.shot()
+        return tuple(look.number_at(shot, *at) for at in (LEVEL_AT, LEFT_AT, TOOK_AT))
+
+    def take(self, k):
+        """Selects the k highest fruit one click at a time, then confirms."""
+        picks = sorted(self.on_tree)[-k:] if k else []
+        for slot in picks:
+            self.s.click(*self.centres[slot], after=0.3)
+        self.s.double_click(*NOWHERE)
+        self.on_tree -= set(picks)
+
+    def computer_moves(self):
+        """Waits out the computer's one-second panel and reads its take."""
+        time.sleep(1.5)
+        level, left, took = self.numbers()
+        self.on_tree -= set(sorted(self.on_tree)[:took])
+        self.t.assertEqual((level, left), (self.level, len(self.on_tree)))
+        return took
+
+    def win(self):
+        """Always leaves the computer a multiple of level + 2."""
+        while True:
+            self.take(len(self.on_tree) % (self.level + 2))
+            if not self.on_tree:
+                return
+            self.computer_moves()
+
+
+class Playthrough(unittest.TestCase):
+    def test_level_one_to_final_win_and_again(self):
+        with Session(progress="0") as s:
+            to_menu(s)
+            s.click(337, 432, after=0.5)  # Play
+            for level, stored in ((1, "2"), (2, "3")):
+                Match(self, s, level).win()
+                time.sleep(0.6)
+                self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
+                time.sleep(2.0)  # the level-won panel stays two seconds
+                self.assertEqual(s.progress(), stored)
+                self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
+            Match(self, s, 3).win()
+            time.sleep(0.5)
+            self.assertTrue(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
+            time.sleep(1.0)
+            self.assertTrue(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
+            self.assertEqual(s.progress(), "3")
+            s.key("s", after=0.3)
+            self.assertEqual(Match(self, s, 1).numbers(), (1, 10, 0))
+            self.assertFalse(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
+            self.assertEqual(s.progress(), "3")
+
+    def test_lost_panel_stays_until_restart(self):
+        with Session(progress="1") as s:
+            to_menu(s)
+            s.click(337, 432, after=0.5)
+            m = Match(self, s, 1)
+            while m.on_tree:
+                m.take(1)  # never the winning take: the computer takes the last fruit
+                m.computer_moves()
+            lose = look.picture("lose.gif")
+            for _ in range(2):
+                self.assertTrue(look.shows(s.shot(), lose, 200, 220))
+                time.sleep(0.7)
+            s.key("r", after=0.3)
+            self.assertFalse(look.shows(s.shot(), lose, 200, 220))
+            self.assertEqual(m.numbers(), (1, 10, 0))
+            self.assertEqual(s.progress(), "1")
+
+    def test_empty_confirm_takes_nothing(self):
+        with Session() as s:
+            to_menu(s)
+            s.click(337, 432, after=0.5)
+            m = Match(self, s, 1)
+            m.take(1)
+            self.assertGreater(m.computer_moves(), 0)
+            m.take(0)
+            time.sleep(0.5)
+            self.assertEqual(m.numbers(), (1, len(m.on_tree), 0))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,72 @@
+"""The main menu, its padlocks, its two information screens and leaving it."""
+import time
+import unittest
+
+import look
+from harness import Session
+
+TOP = (0, 0, 800, 280)  # clear of the pointer and the padlocks
+
+
+def to_menu(s):
+    s.start()
+    time.sleep(0.3)
+    s.key("space")  # ends the intro
+    time.sleep(0.4)
+
+
+class Menu(unittest.TestCase):
+    def test_padlocks_follow_progress(self):
+        lock = look.picture("lock.gif")
+        menu = look.archive_picture("MENU_BACKGROUND")
+        w, h = lock.size
+        places = {2: (552, 454), 3: (552, 493)}
+        for progress, locked in (("0", {2, 3}), ("2", {3}), ("3", set()), ("4", {2, 3})):
+            with self.subTest(progress=progress), Session(progress=progress) as s:
+                to_menu(s)
+                shot = s.shot()
+                self.assertTrue(look.matches(shot, menu, TOP))
+                for lvl, (x, y) in places.items():
+                    expected = look.compose(menu, (lock, x, y)) if lvl in locked else menu
+                    box = (x, y, x + w, y + h)
+                    self.assertTrue(look.matches(shot, expected, box),
+                                    "level %d padlock with progress %s: %.1f"
+                                    % (lvl, progress, look.difference(shot, expected, box)))
+
+    def test_rules_and_info_open_and_close(self):
+        screens = (("RULES_SCREEN", (337, 470), (640, 540)), ("INFO_SCREEN", (337, 505), (515, 530)))
+        with Session() as s:
+            to_menu(s)
+            menu = look.archive_picture("MENU_BACKGROUND")
+            for name, button, back in screens:
+                with self.subTest(screen=name):
+                    s.click(*button, after=0.3)
+                    s.move(790, 10)
+                    self.assertTrue(look.matches(s.shot(), look.archive_picture(name), (0, 0, 780, 600)))
+                    s.click(*back, after=0.3)
+                    s.move(790, 10)
+                    self.assertTrue(look.matches(s.shot(), menu, TOP))
+            self.assertTrue(s.alive())
+
+    def test_leaving(self):
+        for how in ("exit button", "escape"):
+            with self.subTest(how=how), Session() as s:
+                to_menu(s)
+                if how == "exit button":
+                    s.click(375, 570)
+                else:
+                    s.key("Escape")
+                self.assertEqual(s.wait_exit(5), 0)
+
+    def test_missing_archive_fails_cleanly(self):
+        import os
+        with Session(prepare=lambda d: os.remove(os.path.join(d, "images", "tolvane.dat"))) as s:
+            s.start(wait_window=False)
+            self.assertEqual(s.wait_exit(10), 1)
+            err = s.stderr()
+            self.assertIn("lastcherry:", err)
+            self.assertIn("images/tolvane.dat", err)
+
+
+if __name__ == "__main__":
+    unittest.main()

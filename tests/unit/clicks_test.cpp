@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture.h"
+#include "match/match.h"
+
+namespace {
+
+const std::string click = "click 255 0 1000 0";
+const std::string pick = "pick 255 1 1000 0";
+
+// Centres of level-1 fruit and a point in the click zone that hits none.
+const int s0x = 265, s0y = 505, s1x = 345, s1y = 505, s2x = 425, s2y = 505;
+const int offx = 210, offy = 240;
+
+// One input step: the timer's count, the pointer, and whether the left
+// button is found down (it is let go during the step).
+struct step {
+  int t, x, y;
+  bool press;
+};
+
+struct sequence {
+  const char *name;
+  std::vector<step> steps;
+  std::vector<std::pair<int, int>> states;  // slot, state afterwards
+  int cnt, balls, player;
+  bool pending;
+  std::vector<std::string> sounds;
+};
+
+const sequence sequences[] = {
+    {"single_click_after_121_ms",
+     {{1000, s1x, s1y, true}, {1121, s1x, s1y, false}},
+     {{1, 1}}, 1, 10, 1, false, {click}},
+    {"still_pending_at_120_ms",
+     {{1000, s1x, s1y, true}, {1120, s1x, s1y, false}},
+     {{1, 0}}, 0, 10, 1, true, {}},
+    {"single_click_ignores_where_the_pointer_is_now",
+     {{1000, s1x, s1y, true}, {1300, s0x, s0y, false}},
+     {{0, 0}, {1, 1}}, 1, 10, 1, false, {click}},
+    {"double_click_confirms_the_selection_before_it",
+     {{1000, s0x, s0y, true}, {1200, s0x, s0y, false},
+      {1300, s2x, s2y, true}, {1500, s2x, s2y, false},
+      {2000, s1x, s1y, true}, {2050, s1x, s1y, true}},
+     {{0, 2}, {1, 0}, {2, 2}}, 2, 8, 2, false, {click, click, pick}},
+    {"double_click_off_the_fruit_confirms_too",
+     {{1000, s0x, s0y, true}, {1200, s0x, s0y, false},
+      {2000, offx, offy, true}, {2100, offx, offy, true}},
+     {{0, 2}}, 1, 9, 2, false, {click, pick}},
+    // No step measured more than 120 ms in between, so the first click was
+    // still pending when the second came.
+    {"second_press_after_a_long_freeze_still_doubles",
+     {{1000, s0x, s0y, true}, {1200, s0x, s0y, false},
+      {2000, s1x, s1y, true}, {2400, s1x, s1y, true}},
+     {{0, 2}, {1, 0}}, 1, 9, 2, false, {click, pick}},
+    {"press_after_a_single_click_starts_a_new_click",
+     {{1000, s1x, s1y, true}, {1121, s1x, s1y, false}, {1130, s2x, s2y, true}},
+     {{1, 1}, {2, 0}}, 1, 10, 1, true, {click}},
+    {"press_outside_the_zone_is_ignored",
+     {{1000, 100, 505, true}, {1200, 100, 505, false}},
+     {{0, 0}}, 0, 10, 1, false, {}},
+    // The step after a confirm hands over to the computer (it faces 9 and
+    // takes 2, the lowest slots left) and reads no button.
+    {"step_after_a_confirm_runs_the_computer",
+     {{1000, s0x, s0y, true}, {1200, s0x, s0y, false},
+      {2000, s0x, s0y, true}, {2050, s0x, s0y, true},
+      {2100, s2x + 40, s2y, true}},
+     {{0, 2}, {1, 2}, {2, 2}, {3, 0}}, 0, 7, 1, false, {click, pick, pick}},
+};
+
+class input_step : public game_fixture {
+ protected:
+  void run(const step &s) {
+    lc::xx = s.t;
+    if (s.press) {
+      pressed(s.x, s.y, [] { lc::play(); });
+    } else {
+      mouse_x = s.x;
+      mouse_y = s.y;
+      mouse_b = 0;
+      lc::play();
+    }
+  }
+};
+
+class clicks : public input_step, public testing::WithParamInterface<sequence> {};
+
+TEST_P(clicks, sequence_of_presses) {
+  const sequence &p = GetParam();
+  for (const step &s : p.steps) run(s);
+  for (auto [slot, state] : p.states) EXPECT_EQ(lc::arr[slot], state) << "slot " << slot;
+  EXPECT_EQ(lc::cnt, p.cnt);
+  EXPECT_EQ(lc::balls, p.balls);
+  EXPECT_EQ(lc::player, p.player);
+  EXPECT_EQ(lc::click_start, p.pending ? 1 : 0);
+  EXPECT_EQ(sounds(), p.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(play, clicks, testing::ValuesIn(sequences),
+                         [](const testing::TestParamInfo<sequence> &i) { return i.param.name; });
+
+TEST_F(input_step, click_zone_bounds) {
+  struct point {
+    int x, y;
+    bool taken;
+  };
+  const point points[] = {
+      {199, 300, false}, {200, 230, true}, {300, 229, false},
+      {600, 300, true},  {601, 300, false}, {400, 600, true},
+  };
+  for (const point &p : points) {
+    lc::reset(1);
+    run({1000, p.x, p.y, true});
+    EXPECT_EQ(lc::click_start, p.taken ? 1 : 0) << p.x << ", " << p.y;
+    EXPECT_EQ(lc::clicked, p.taken ? 1 : 0) << p.x << ", " << p.y;
+    if (p.taken) {
+      EXPECT_EQ(lc::max, p.x);
+      EXPECT_EQ(lc::may, p.y);
+      EXPECT_EQ(lc::starttime, 1000);
+    }
+  }
+}
+
+// The button is let go over slot 0; the click belongs to slot 1, where the
+// press was seen.
+TEST_F(input_step, click_counts_where_the_press_was_seen) {
+  lc::xx = 1000;
+  pressed(s1x, s1y, [] { lc::play(); }, s0x, s0y);
+  run({1200, s0x, s0y, false});
+  EXPECT_EQ(lc::arr[1], 1);
+  EXPECT_EQ(lc::arr[0], 0);
+  EXPECT_EQ(sounds(), std::vector<std::string>{click});
+}
+
+TEST_F(input_step, pending_click_is_dropped_by_reset) {
+  run({1000, s1x, s1y, true});
+  ASSERT_EQ(lc::click_start, 1);
+  lc::reset(1);
+  run({1200, s1x, s1y, false});
+  run({1400, s1x, s1y, false});
+  EXPECT_EQ(lc::arr[1], 0);
+  EXPECT_EQ(lc::cnt, 0);
+  EXPECT_TRUE(sounds().empty());
+}
+
+struct single_case {
+  const char *name;
+  int level;
+  std::vector<int> selected, picked;
+  int slot;  // -1: a point on no fruit
+  int state, cnt;
+  bool sound;
+};
+
+const single_case single_cases[] = {
+    {"selects", 1, {}, {}, 1, 1, 1, true},
+    {"limit_of_two_on_level_1", 1, {0, 2}, {}, 1, 0, 2, true},
+    {"deselects_at_the_limit", 1, {0, 2}, {}, 2, 0, 1, true},
+    {"fourth_on_level_3", 3, {0, 1, 2}, {}, 3, 1, 4, true},
+    {"limit_of_four_on_level_3", 3, {0, 1, 2, 3}, {}, 4, 0, 4, true},
+    {"picked_slot_only_sounds", 1, {0}, {1}, 1, 2, 1, true},
+    {"miss", 1, {0}, {}, -1, 0, 1, false},
+};
+
+class single_click : public game_fixture, public testing::WithParamInterface<single_case> {};
+
+TEST_P(single_click, effect) {
+  const single_case &p = GetParam();
+  lc::reset(p.level);
+  for (int s : p.selected) lc::arr[s] = 1;
+  for (int s : p.picked) lc::arr[s] = 2;
+  lc::cnt = static_cast<int>(p.selected.size());
+  lc::starttime = 1000, lc::clicked = 1, lc::click_start = 1, lc::timdiff = 130;
+  int x = 305, y = 500;  // the shared edge of slots 0 and 1 on level 1
+  if (p.slot >= 0) centre_of(p.slot, x, y);
+
+  lc::singleclick(x, y);
+
+  if (p.slot >= 0) {
+    EXPECT_EQ(lc::arr[p.slot], p.state);
+  }
+  EXPECT_EQ(lc::cnt, p.cnt);
+  EXPECT_EQ(sounds(), p.sound ? std::vector<std::string>{click} : std::vector<std::string>{});
+  EXPECT_EQ(lc::starttime, 0);
+  EXPECT_EQ(lc::clicked, 0);
+  EXPECT_EQ(lc::click_start, 0);
+  EXPECT_EQ(lc::timdiff, 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, single_click, testing::ValuesIn(single_cases),
+                         [](const testing::TestParamInfo<single_case> &i) { return i.param.name; });
+
+struct confirm_case {
+  const char *name;
+  int level;
+  std::vector<int> selected, picked;
+  int balls, player1;
+  bool sound;
+};
+
+const confirm_case confirm_cases[] = {
+    {"two_fruit", 1, {3, 7}, {}, 8, 8, true},
+    {"nothing_selected", 1, {}, {0}, 9, 1, false},
+    {"the_last_fruit", 1, {8, 9}, {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0, true},
+    {"four_on_level_3", 3, {17, 18, 19, 20}, {}, 17, 17, true},
+};
+
+class double_click : public game_fixture, public testing::WithParamInterface<confirm_case> {};
+
+TEST_P(double_click, effect) {
+  const confirm_case &p = GetParam();
+  lc::reset(p.level);
+  for (int s : p.selected) lc::arr[s] = 1;
+  for (int s : p.picked) lc::arr[s] = 2;
+  if (lc::total < 21) lc::arr[lc::total] = 1;  // not part of this level
+  int k = static_cast<int>(p.selected.size());
+  lc::cnt = k;
+  lc::balls = lc::total - static_cast<int>(p.picked.size());
+  lc::starttime = 1000, lc::clicked = 2, lc::click_start = 1, lc::timdiff = 40;
+
+  lc::doubleclick();
+
+  for (int s = 0; s < lc::total; s++) {
+    bool gone = std::find(p.selected.begin(), p.selected.end(), s) != p.selected.end() ||
+                std::find(p.picked.begin(), p.picked.end(), s) != p.picked.end();
+    EXPECT_EQ(lc::arr[s], gone ? 2 : 0) << "slot " << s;
+  }
+  if (lc::total < 21) {
+    EXPECT_EQ(lc::arr[lc::total], 1);
+  }
+  EXPECT_EQ(lc::balls, p.balls);
+  EXPECT_EQ(lc::player1, p.player1);
+  EXPECT_EQ(lc::cnt, k);
+  EXPECT_EQ(sounds(), p.sound ? std::vector<std::string>{pick} : std::vector<std::string>{});
+  EXPECT_EQ(lc::starttime, 0);
+  EXPECT_EQ(lc::clicked, 0);
+  EXPECT_EQ(lc::click_start, 0);
+  EXPECT_EQ(lc::timdiff, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, double_click, testing::ValuesIn(confirm_cases),
+                         [](const testing::TestParamInfo<confirm_case> &i) { return i.param.name; });
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "fixture.h"
+#include "match/match.h"
+#include "tolvane.h"
+
+namespace {
+
+const std::string click = "click 255 0 1000 0";
+
+struct edges {
+  lc::menu_button button;
+  int left, top, right, bottom;
+};
+
+// Strict lower bounds, inclusive upper bounds.
+TEST(menu_rects, boundary_points) {
+  const edges table[] = {
+      {lc::web_link, 632, 565, 762, 574},      {lc::play_button, 230, 420, 444, 445},
+      {lc::exit_button, 310, 555, 439, 584},   {lc::rules_button, 230, 456, 444, 481},
+      {lc::info_button, 230, 492, 444, 519},   {lc::level1_button, 505, 414, 622, 443},
+      {lc::level2_button, 505, 453, 622, 482}, {lc::level3_button, 505, 491, 622, 521},
+      {lc::rules_back, 580, 525, 699, 551},    {lc::info_back, 430, 515, 599, 539},
+  };
+  for (const edges &e : table) {
+    const lc::rect &r = lc::menu_rects[e.button];
+    SCOPED_TRACE("button " + std::to_string(e.button));
+    EXPECT_TRUE(lc::inside(r, e.left + 1, e.top + 1));
+    EXPECT_TRUE(lc::inside(r, e.right, e.bottom));
+    EXPECT_FALSE(lc::inside(r, e.left, e.top + 1));
+    EXPECT_FALSE(lc::inside(r, e.left + 1, e.top));
+    EXPECT_FALSE(lc::inside(r, e.right + 1, e.bottom));
+    EXPECT_FALSE(lc::inside(r, e.right, e.bottom + 1));
+  }
+}
+
+class menu : public game_fixture {
+ protected:
+  void SetUp() override {
+    game_fixture::SetUp();
+    // A match started from the menu leaves on its first frame, and its
+    // input step finds the button up.
+    seams::on_install_int = [] {
+      key[KEY_ESC] = 1;
+      mouse_b = 0;
+    };
+  }
+  // Left with the mouse button down at (x, y).
+  static bool press(int x, int y) {
+    mouse_x = x;
+    mouse_y = y;
+    mouse_b = 1;
+    return lc::menu_frame();
+  }
+  // Lets whatever was in ref show through the menu's background.
+  static void see_through_background() {
+    BITMAP *b = lc::dat_bitmap(DAT_MENU_BACKGROUND);
+    clear_to_color(b, bitmap_mask_color(b));
+  }
+};
+
+struct lock_case {
+  int arra;
+  bool level2_open, level3_open;
+};
+
+class padlock : public menu, public testing::WithParamInterface<lock_case> {};
+
+TEST_P(padlock, drawn_for_each_locked_level) {
+  const lock_case &p = GetParam();
+  lc::arra = p.arra;
+  mouse_x = 700, mouse_y = 100;
+  EXPECT_TRUE(lc::menu_frame());
+  EXPECT_EQ(lc::enable2, p.level2_open ? 1 : 0);
+  EXPECT_EQ(lc::enable3, p.level3_open ? 1 : 0);
+  BITMAP *background = lc::dat_bitmap(DAT_MENU_BACKGROUND);
+  EXPECT_EQ(picture_at(screen, 552, 454), p.level2_open ? background : lc::lock);
+  EXPECT_EQ(picture_at(screen, 552, 493), p.level3_open ? background : lc::lock);
+  EXPECT_EQ(picture_at(screen, 551, 453), background);
+  EXPECT_EQ(picture_at(screen, 551, 492), background);
+}
+
+INSTANTIATE_TEST_SUITE_P(progress_values, padlock,
+                         testing::Values(lock_case{0, false, false}, lock_case{1, false, false},
+                                         lock_case{2, true, false}, lock_case{3, true, true},
+                                         lock_case{4, false, false}, lock_case{-2, false, false}),
+                         [](const testing::TestParamInfo<lock_case> &i) {
+                           return i.param.arra < 0 ? "minus" + std::to_string(-i.param.arra)
+                                                   : std::to_string(i.param.arra);
+                         });
+
+struct level_press {
+  const char *name;
+  int arra, x, y;
+  bool starts;
+  int level;
+  std::vector<unsigned> rests;  // before the match, which leaves at once
+};
+
+const level_press level_presses[] = {
+    {"level1_at_once", 0, 506, 415, true, 1, {}},
+    {"level1_far_corner", 0, 622, 443, true, 1, {}},
+    {"level1_top_edge", 0, 506, 414, false, 3, {}},
+    {"level2_locked_by_1", 1, 506, 454, false, 3, {}},
+    {"level2_open_waits_200", 2, 506, 454, true, 2, {200}},
+    {"level2_locked_by_4", 4, 600, 470, false, 3, {}},
+    {"level3_locked_by_2", 2, 506, 492, false, 3, {}},
+    {"level3_open_waits_200", 3, 622, 521, true, 3, {200}},
+};
+
+class level_button : public menu, public testing::WithParamInterface<level_press> {};
+
+TEST_P(level_button, press) {
+  const level_press &p = GetParam();
+  lc::reset(3);
+  lc::arra = p.arra;
+  EXPECT_TRUE(press(p.x, p.y));
+  EXPECT_EQ(sounds(), p.starts ? std::vector<std::string>{click} : std::vector<std::string>{});
+  EXPECT_EQ(seams::timers, p.starts ? 1 : 0) << "whether a match ran";
+  EXPECT_EQ(lc::level, p.level);
+  EXPECT_EQ(lc::total, p.level == 3 ? 21 : p.level * 5 + 5);
+  EXPECT_EQ(seams::rests, p.rests);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, level_button, testing::ValuesIn(level_presses),
+                         [](const testing::TestParamInfo<level_press> &i) { return i.param.name; });
+
+// Play keeps the level the last match reached and moves the frame position
+// to the corner, so nothing later in that frame is hit.
+TEST_F(menu, play_keeps_the_level_and_clears_the_frame_position) {
+  lc::reset(2);
+  lc::arr[0] = 2;
+  lc::arra = 3;
+  EXPECT_TRUE(press(300, 430));
+  EXPECT_EQ(sounds(), std::vector<std::string>{click});
+  EXPECT_EQ(seams::rests, std::vector<unsigned>{200});
+  EXPECT_EQ(seams::timers, 1);
+  EXPECT_EQ(lc::level, 2);
+  EXPECT_EQ(lc::arr[0], 0) << "the match sets its level up on entry";
+  EXPECT_EQ(picture_at(lc::ref, 0, 0), lc::cur);
+  EXPECT_NE(picture_at(lc::ref, 300, 430), lc::cur);
+}
+
+TEST_F(menu, exit_button) {
+  EXPECT_TRUE(press(310, 556));
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_FALSE(press(311, 556));
+  EXPECT_EQ(sounds(), std::vector<std::string>{click});
+  EXPECT_EQ(seams::rests, std::vector<unsigned>{200});
+}
+
+TEST_F(menu, esc_or_the_close_button_ends_it_silently) {
+  for (bool esc : {true, false}) {
+    seams::clear();
+    key[KEY_ESC] = esc;
+    lc::closing = !esc;
+    EXPECT_FALSE(press(300, 430)) << (esc ? "Esc" : "close button");
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(seams::rests.empty());
+    EXPECT_EQ(picture_at(screen, 100, 100), nullptr);
+  }
+}
+
+// The rules screen draws, then tests its back button.
+TEST_F(menu, rules_screen_draws_before_it_tests) {
+  mouse_x = 600, mouse_y = 530;
+  mouse_b = 1;
+  lc::rules_screen();
+  EXPECT_EQ(sounds(), std::vector<std::string>{click});
+  EXPECT_EQ(picture_at(screen, 100, 100), lc::dat_bitmap(DAT_RULES_SCREEN));
+  EXPECT_EQ(picture_at(screen, 795, 595), lc::dat_bitmap(DAT_RULES_SCREEN));
+  EXPECT_EQ(picture_at(screen, 600, 530), lc::cur);
+}
+
+// The info screen tests its back button, then draws.
+TEST_F(menu, info_screen_tests_before_it_draws) {
+  mouse_x = 500, mouse_y = 520;
+  mouse_b = 1;
+  lc::info_screen();
+  EXPECT_EQ(sounds(), std::vector<std::string>{click});
+  EXPECT_EQ(picture_at(screen, 100, 100), nullptr);
+  EXPECT_EQ(picture_at(lc::ref, 100, 100), nullptr);
+}
+
+// Where the Info button overlaps the info screen's back button, one press
+// opens and leaves the screen before it is drawn.
+TEST_F(menu, info_button_over_its_own_back_button) {
+  see_through_background();
+  EXPECT_TRUE(press(440, 517));
+  EXPECT_EQ(sounds(), (std::vector<std::string>{click, click}));
+  EXPECT_EQ(picture_at(lc::ref, 100, 100), nullptr);
+  EXPECT_EQ(seams::timers, 0);
+}
+
+// The screens share the frame position with the menu: after the rules
+// screen the frame goes on where its back button was pressed.
+TEST_F(menu, rules_screen_leaves_its_position_to_the_frame) {
+  seams::on_play = [](const SAMPLE *) {
+    if (seams::played.size() == 1) mouse_x = 600, mouse_y = 530;
+  };
+  EXPECT_TRUE(press(300, 470));
+  EXPECT_EQ(sounds(), (std::vector<std::string>{click, click}));
+  EXPECT_EQ(picture_at(lc::ref, 600, 530), lc::cur);
+  EXPECT_NE(picture_at(lc::ref, 300, 470), lc::cur);
+  EXPECT_EQ(picture_at(lc::ref, 100, 100), lc::dat_bitmap(DAT_MENU_BACKGROUND));
+}
+
+// Leaving the info screen on the part of its back button over Level 3 also
+// starts level 3 in the same frame, when it is open.
+TEST_F(menu, info_back_over_level3_starts_it) {
+  lc::arra = 3;
+  seams::on_play = [](const SAMPLE *) {
+    if (seams::played.size() == 1) mouse_x = 550, mouse_y = 518;
+  };
+  EXPECT_TRUE(press(300, 500));
+  EXPECT_EQ(sounds(), (std::vector<std::string>{click, click, click}));
+  EXPECT_EQ(lc::level, 3);
+  EXPECT_EQ(seams::timers, 1);
+}
+
+TEST_F(menu, web_link_once_per_press_with_the_hand) {
+  const std::vector<std::string> open = {"xdg-open", lc::web_address};
+  struct frame {
+    int x, y;
+    bool down;
+    size_t spawned;
+    BITMAP **pointer;
+  };
+  const frame frames[] = {
+      {633, 566, true, 1, &lc::hand}, {700, 570, true, 1, &lc::hand}, {762, 574, false, 1, &lc::hand},
+      {762, 574, true, 2, &lc::hand}, {632, 566, true, 2, &lc::cur},  {763, 574, false, 2, &lc::cur},
+  };
+  for (const frame &f : frames) {
+    mouse_x = f.x, mouse_y = f.y;
+    mouse_b = f.down;
+    EXPECT_TRUE(lc::menu_frame());
+    EXPECT_EQ(seams::spawned.size(), f.spawned) << f.x << ", " << f.y;
+    EXPECT_EQ(picture_at(screen, f.x, f.y), *f.pointer) << f.x << ", " << f.y;
+  }
+  for (const auto &args : seams::spawned) EXPECT_EQ(args, open);
+  EXPECT_TRUE(sounds().empty());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "fixture.h"
+
+namespace {
+
+const char progress[] = "images/test.txt";
+
+class progress_file : public testing::Test {
+ protected:
+  scratch_dir dir;
+  void SetUp() override { lc::arra = 0; }
+  void TearDown() override { lc::arra = 0; }
+};
+
+struct content {
+  const char *name;
+  std::optional<std::string> bytes;  // nothing: no file
+  int arra;
+};
+
+const content contents[] = {
+    {"three", "3", 3},
+    {"two", "2", 2},
+    {"one", "1", 1},
+    {"zero", "0", 0},
+    {"four", "4", 4},
+    {"minus_two", "-2", -2},
+    {"plus_three", "+3", 3},
+    {"empty", "", 0},
+    {"blanks_before", " \t\n 3", 3},
+    {"newline_after", "3\n", 3},
+    {"text_after", "3abc", 3},
+    {"text_only", "abc", 0},
+    {"sign_only", "-", 0},
+    {"missing", std::nullopt, 0},
+    {"largest_int", "2147483647", 2147483647},
+    {"smallest_int", "-2147483648", -2147483647 - 1},
+    {"just_too_large", "2147483648", 0},
+    {"far_too_large", "123456789012345678901234567890", 0},
+    {"binary_junk", std::string("\x01\xff\x00\x7f", 4), 0},
+};
+
+class reading : public progress_file, public testing::WithParamInterface<content> {};
+
+TEST_P(reading, read_progress) {
+  const content &p = GetParam();
+  if (p.bytes) write_file(progress, *p.bytes);
+  lc::read_progress();
+  EXPECT_EQ(lc::arra, p.arra);
+}
+
+INSTANTIATE_TEST_SUITE_P(contents, reading, testing::ValuesIn(contents),
+                         [](const testing::TestParamInfo<content> &i) { return i.param.name; });
+
+struct before_save {
+  const char *name;
+  std::optional<std::string> bytes;
+  int level;
+};
+
+// The file ends up holding the level and nothing else, whatever it held, and
+// the temporary file it was written to is gone.
+class saving : public progress_file, public testing::WithParamInterface<before_save> {};
+
+TEST_P(saving, writes_exactly_the_level) {
+  const before_save &p = GetParam();
+  if (p.bytes) write_file(progress, *p.bytes);
+  lc::save_progress(p.level);
+  EXPECT_EQ(file_bytes(progress), std::to_string(p.level));
+  EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
+  lc::read_progress();
+  EXPECT_EQ(lc::arra, p.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, saving,
+                         testing::Values(before_save{"new_file", std::nullopt, 2},
+                                         before_save{"lower_than_before", "3", 2},
+                                         before_save{"longer_before", "12345\n", 3}),
+                         [](const testing::TestParamInfo<before_save> &i) { return i.param.name; });
+
+TEST_F(progress_file, unwritable_folder_keeps_the_old_file) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  write_file(progress, "3");
+  ASSERT_EQ(chmod("images", 0555), 0);
+  lc::save_progress(2);
+  chmod("images", 0755);
+  EXPECT_EQ(file_bytes(progress), "3");
+  EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
+}
+
+TEST_F(progress_file, no_images_folder_writes_nothing) {
+  rmdir("images");
+  lc::save_progress(2);
+  EXPECT_EQ(folder("."), std::vector<std::string>{});
+}
+
+// When the rename cannot replace test.txt, the temporary file goes too.
+TEST_F(progress_file, failed_rename_leaves_no_temporary_file) {
+  ASSERT_EQ(mkdir(progress, 0755), 0);
+  write_file(std::string(progress) + "/keep", "x");
+  lc::save_progress(2);
+  EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The GIF pictures the game loads from images/: one row per file.
+#include <cairo.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "art.h"
+#include "make.h"
+#include "writers.h"
+
+namespace {
+
+struct picture_row {
+  const char *file;
+  int w, h;
+  void (*draw)(cairo_t *, int);
+  int arg;
+  rgb edge;     // what the picture sits on in the game; soft edges blend toward it
+  bool opaque;  // no transparent pixels at all
+  int group;    // rows with the same non-zero group share one palette
+  double dither;
+};
+
+// Sprites keep their soft edges only where they meet what lies under them.
+constexpr rgb FRUIT_EDGE = LEAF_MID;
+constexpr rgb POINTER_EDGE = hex(0x8a7658);
+constexpr rgb PANEL_EDGE = LEAF_MID;
+constexpr rgb BIRD_EDGE = hex(0x9fd6f2);
+constexpr rgb LEVEL_FACE = hex(0x7fbf55);
+
+enum { OWN = 0, INTRO = 1, BIRDS = 2 };
+
+const picture_row pictures[] = {
+    {"cherry.gif", 80, 75, draw_fruit, 0, FRUIT_EDGE, false, OWN, 4},
+    {"cherry2.gif", 80, 75, draw_fruit, 1, FRUIT_EDGE, false, OWN, 4},
+    {"big.gif", 80, 75, draw_fruit, 2, FRUIT_EDGE, false, OWN, 4},
+    {"cursor.gif", 20, 28, draw_cursor, 0, POINTER_EDGE, false, OWN, 0},
+    {"hand.gif", 24, 30, draw_hand, 0, POINTER_EDGE, false, OWN, 0},
+    {"0.gif", 44, 40, draw_number, 0, PAPER, false, OWN, 0},
+    {"1.gif", 44, 40, draw_number, 1, PAPER, false, OWN, 0},
+    {"2.gif", 44, 40, draw_number, 2, PAPER, false, OWN, 0},
+    {"3.gif", 44, 40, draw_number, 3, PAPER, false, OWN, 0},
+    {"4.gif", 44, 40, draw_number, 4, PAPER, false, OWN, 0},
+    {"5.gif", 44, 40, draw_number, 5, PAPER, false, OWN, 0},
+    {"6.gif", 44, 40, draw_number, 6, PAPER, false, OWN, 0},
+    {"7.gif", 44, 40, draw_number, 7, PAPER, false, OWN, 0},
+    {"8.gif", 44, 40, draw_number, 8, PAPER, false, OWN, 0},
+    {"9.gif", 44, 40, draw_number, 9, PAPER, false, OWN, 0},
+    {"10.gif", 44, 40, draw_number, 10, PAPER, false, OWN, 0},
+    {"11.gif", 44, 40, draw_number, 11, PAPER, false, OWN, 0},
+    {"12.gif", 44, 40, draw_number, 12, PAPER, false, OWN, 0},
+    {"13.gif", 44, 40, draw_number, 13, PAPER, false, OWN, 0},
+    {"14.gif", 44, 40, draw_number, 14, PAPER, false, OWN, 0},
+    {"15.gif", 44, 40, draw_number, 15, PAPER, false, OWN, 0},
+    {"16.gif", 44, 40, draw_number, 16, PAPER, false, OWN, 0},
+    {"17.gif", 44, 40, draw_number, 17, PAPER, false, OWN, 0},
+    {"18.gif", 44, 40, draw_number, 18, PAPER, false, OWN, 0},
+    {"19.gif", 44, 40, draw_number, 19, PAPER, false, OWN, 0},
+    {"20.gif", 44, 40, draw_number, 20, PAPER, false, OWN, 0},
+    {"21.gif", 44, 40, draw_number, 21, PAPER, false, OWN, 0},
+    {"win.gif", 400, 160, draw_result, 0, PANEL_EDGE, false, OWN, 6},
+    {"finalwin.gif", 400, 160, draw_result, 1, PANEL_EDGE, false, OWN, 6},
+    {"lose.gif", 400, 160, draw_result, 2, PANEL_EDGE, false, OWN, 6},
+    {"sel1.gif", 300, 120, draw_computer_move, 0, PANEL_EDGE, false, OWN, 6},
+    {"lock.gif", 70, 28, draw_lock, 0, LEVEL_FACE, false, OWN, 0},
+    {"i.gif", 800, 600, draw_intro, 0, SKY_LOW, true, INTRO, 10},
+    {"i1.gif", 800, 600, draw_intro, 1, SKY_LOW, true, INTRO, 10},
+    {"i2.gif", 800, 600, draw_intro, 2, SKY_LOW, true, INTRO, 10},
+    {"i3.gif", 800, 600, draw_intro, 3, SKY_LOW, true, INTRO, 10},
+    {"fly1.gif", 44, 30, draw_bird, 0, BIRD_EDGE, false, BIRDS, 0},
+    {"fly2.gif", 44, 30, draw_bird, 1, BIRD_EDGE, false, BIRDS, 0},
+    {"fly3.gif", 44, 30, draw_bird, 2, BIRD_EDGE, false, BIRDS, 0},
+};
+
+const int picture_count = 39;
+
+flat_image render(const picture_row &p) {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
+  cairo_t *cr = cairo_create(s);
+  p.draw(cr, p.arg);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    fail(std::string(p.file) + ": " + cairo_status_to_string(cairo_status(cr)));
+  cairo_destroy(cr);
+  flat_image im = flatten(s, p.edge, p.opaque);
+  cairo_surface_destroy(s);
+  if (im.w != p.w || im.h != p.h) fail(std::string(p.file) + ": drawn at the wrong size");
+  return im;
+}
+
+}  // namespace
+
+void make_pictures(const std::string &dir) {
+  const int rows = sizeof pictures / sizeof pictures[0];
+  if (rows != picture_count) fail("the picture table has " + std::to_string(rows) + " rows, not 39");
+  std::set<std::string> names;
+  for (const picture_row &p : pictures)
+    if (!names.insert(p.file).second) fail(std::string("picture listed twice: ") + p.file);
+
+  std::vector<flat_image> flat;
+  for (const picture_row &p : pictures) flat.push_back(render(p));
+
+  std::map<int, std::vector<rgb8>> shared;  // palettes of the groups, made once each
+  for (int i = 0; i < rows; i++) {
+    const picture_row &p = pictures[i];
+    bool clear = false;
+    for (uint32_t px : flat[i].px) clear = clear || !(px >> 24);
+    if (p.opaque && clear) fail(std::string(p.file) + ": meant to be opaque but has clear pixels");
+    if (p.group == OWN || !shared.count(p.group)) {
+      std::vector<const flat_image *> members;
+      for (int j = 0; j < rows; j++)
+        if (j == i || (p.group != OWN && pictures[j].group == p.group)) members.push_back(&flat[j]);
+      shared[p.group] = make_palette(members, p.opaque ? 256 : 255);
+    }
+    write_gif(dir + "/" + p.file, to_indexed(flat[i], shared[p.group], p.dither));
+  }
+}
