@@ -42,4 +42,3 @@ void draw_menu(cairo_t *cr);
 void draw_rules(cairo_t *cr);
 void draw_info(cairo_t *cr);
 void draw_match(cairo_t *cr);
-

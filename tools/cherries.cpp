@@ -38,7 +38,8 @@ void cherry_body(cairo_t *cr, double cx, double cy, double r, cherry_look look) 
   body_path(cr, cx, cy, r);
   cairo_clip(cr);
   // Light bounced up from below, on the lower right.
-  cairo_pattern_t *b = cairo_pattern_create_radial(cx + r * 0.45, cy + r * 0.75, 0, cx + r * 0.45, cy + r * 0.75, r * 0.6);
+  cairo_pattern_t *b =
+      cairo_pattern_create_radial(cx + r * 0.45, cy + r * 0.75, 0, cx + r * 0.45, cy + r * 0.75, r * 0.6);
   cairo_pattern_add_color_stop_rgba(b, 0, 1, 0.55, 0.5, bright ? 0.55 : 0.4);
   cairo_pattern_add_color_stop_rgba(b, 1, 1, 0.55, 0.5, 0);
   cairo_set_source(cr, b);
@@ -147,12 +148,15 @@ void title(cairo_t *cr, double cx, double y, double size) {
     cairo_move_to(c, x, y);
     cairo_text_path(c, name);
   };
-  soft_shadow(cr, [&](cairo_t *m) {
-    path(m);
-    cairo_set_line_width(m, size * 0.16);
-    cairo_set_line_join(m, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(m);
-  }, size * 0.1, 0, size * 0.06, SHADOW, 0.5);
+  soft_shadow(
+      cr,
+      [&](cairo_t *m) {
+        path(m);
+        cairo_set_line_width(m, size * 0.16);
+        cairo_set_line_join(m, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(m);
+      },
+      size * 0.1, 0, size * 0.06, SHADOW, 0.5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   path(cr);
   set(cr, CHERRY_RIM);

@@ -1,9 +1,9 @@
 // Shapes, shadows, noise and the painted wood and paper fills.
+#include "draw.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include "draw.h"
 
 void set(cairo_t *cr, rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
@@ -54,8 +54,8 @@ void blur_surface(cairo_surface_t *s, int radius) {
   cairo_surface_mark_dirty(s);
 }
 
-void soft_shadow(cairo_t *cr, const std::function<void(cairo_t *)> &shape, double blur, double dx,
-                 double dy, rgb colour, double alpha) {
+void soft_shadow(cairo_t *cr, const std::function<void(cairo_t *)> &shape, double blur, double dx, double dy,
+                 rgb colour, double alpha) {
   cairo_surface_t *target = cairo_get_target(cr);
   int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   cairo_surface_t *mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);

@@ -18,8 +18,8 @@ double text_width(cairo_t *cr, const char *s);
 // Draws s with its baseline at y; x is its left edge, centre or right edge.
 void text(cairo_t *cr, face f, double size, double x, double y, const char *s, align a, rgb colour);
 // Text with a stroked outline under the fill, the way titles and numbers look.
-void outlined_text(cairo_t *cr, face f, double size, double x, double y, const char *s, align a,
-                   rgb fill, rgb outline, double outline_width);
+void outlined_text(cairo_t *cr, face f, double size, double x, double y, const char *s, align a, rgb fill,
+                   rgb outline, double outline_width);
 // Word-wrapped paragraph; returns the baseline below its last line.
 double paragraph(cairo_t *cr, face f, double size, double x, double y, double width, double leading,
                  const char *s, rgb colour);
@@ -29,8 +29,8 @@ void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r)
 void vertical_gradient(cairo_t *cr, double y0, double y1, rgb top, rgb bottom);
 
 // A blurred copy of shape (filled) painted in colour under what comes next.
-void soft_shadow(cairo_t *cr, const std::function<void(cairo_t *)> &shape, double blur, double dx,
-                 double dy, rgb colour, double alpha);
+void soft_shadow(cairo_t *cr, const std::function<void(cairo_t *)> &shape, double blur, double dx, double dy,
+                 rgb colour, double alpha);
 // Blurs a surface in place (three box passes, close to a Gaussian).
 void blur_surface(cairo_surface_t *s, int radius);
 

@@ -54,10 +54,9 @@ void draw_intro(cairo_t *cr, int frame) {
   cairo_paint(cr);
   cairo_pattern_destroy(p);
   cairo_restore(cr);
-  static const double twinkles[3][3][3] = {
-      {{118, 214, 14}, {170, 262, 8}, {80, 250, 6}},
-      {{402, 206, 16}, {360, 276, 9}, {455, 250, 7}},
-      {{690, 212, 15}, {640, 268, 9}, {728, 252, 7}}};
+  static const double twinkles[3][3][3] = {{{118, 214, 14}, {170, 262, 8}, {80, 250, 6}},
+                                           {{402, 206, 16}, {360, 276, 9}, {455, 250, 7}},
+                                           {{690, 212, 15}, {640, 268, 9}, {728, 252, 7}}};
   for (const auto &t : twinkles[frame - 1]) {
     cairo_pattern_t *glow = cairo_pattern_create_radial(t[0], t[1], 0, t[0], t[1], t[2] * 1.4);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.7, 0.8);

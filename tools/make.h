@@ -12,16 +12,15 @@ void make_pictures(const std::string &dir);
 void make_archive_parts(const std::string &work_dir);
 // Packs them with Allegro's dat tool into images_dir/tolvane.dat and writes
 // the index header.
-void pack_archive(const std::string &dat_tool, const std::string &password,
-                  const std::string &images_dir, const std::string &work_dir,
-                  const std::string &header);
+void pack_archive(const std::string &dat_tool, const std::string &password, const std::string &images_dir,
+                  const std::string &work_dir, const std::string &header);
 
 // One object of the resource archive, in archive order.
 struct archive_object {
-  const char *name;  // the DAT_ name the game indexes it by
-  const char *file;  // the piece written into the work folder
-  void (*draw)(cairo_t *);              // an 800 x 600 picture, or
-  std::vector<int16_t> (*sound)();      // a sound
+  const char *name;                 // the DAT_ name the game indexes it by
+  const char *file;                 // the piece written into the work folder
+  void (*draw)(cairo_t *);          // an 800 x 600 picture, or
+  std::vector<int16_t> (*sound)();  // a sound
 };
 extern const archive_object archive_objects[];
 extern const int archive_object_count;

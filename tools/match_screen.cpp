@@ -22,6 +22,7 @@ void draw_match(cairo_t *cr) {
   sun(cr, 730, 60, 28);
   cloud(cr, 110, 60, 0.7);
   cloud(cr, 640, 150, 0.55);
+  cloud(cr, 420, 46, 0.5);
   hills(cr, 800, 600, 410, 14);
   grass_tufts(cr, 0, 800, 600, 15);
   match_tree(cr, 385, 584, 330, 215, 195);

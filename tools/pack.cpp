@@ -80,8 +80,8 @@ static std::string clean_header(const std::string &raw, const std::string &path)
     std::string want = std::string("DAT_") + archive_objects[i].name;
     std::string want_type = archive_objects[i].draw ? "BMP" : "SAMP";
     if (name != want || index != i || type != want_type)
-      fail(path + ": line '" + defines[i] + "' should define " + want + " " + std::to_string(i) +
-           " as " + want_type);
+      fail(path + ": line '" + defines[i] + "' should define " + want + " " + std::to_string(i) + " as " +
+           want_type);
   }
   return out;
 }
@@ -120,8 +120,10 @@ void pack_archive(const std::string &dat, const std::string &password, const std
   for (int i = 0; i < archive_object_count; i++) {
     const archive_object &o = archive_objects[i];
     std::vector<std::string> add = common;
-    if (o.draw) add.insert(add.end(), {"-bpp", "16", "-t", "BMP"});
-    else add.insert(add.end(), {"-t", "SAMP"});
+    if (o.draw)
+      add.insert(add.end(), {"-bpp", "16", "-t", "BMP"});
+    else
+      add.insert(add.end(), {"-t", "SAMP"});
     add.insert(add.end(), {"-a", ARCHIVE, work_dir + "/" + o.file});
     run_dat(dat, add, images_dir, log);
     std::vector<std::string> rename = common;

@@ -51,12 +51,15 @@ void draw_result(cairo_t *cr, int which) {
   const double W = 400, H = 160;
   framed_card(cr, W, H, 70 + which);
   static const char *heads[3] = {"Level won!", "You won every level!", "The computer wins"};
-  static const char *lines[3] = {"You took the last cherry. The next level is open.",
+  // A won level moves on to the next one by itself after a moment.
+  static const char *lines[3] = {"You took the last cherry. Well picked!",
                                  "All three levels picked clean. Well played!",
                                  "It took the last cherry this time."};
-  static const char *keys[3] = {"[R] play again   [Esc] menu", "Press [S] to play again",
+  static const char *keys[3] = {"On to the next level...", "[S] play again   [Esc] menu",
                                 "Press [R] to try again"};
-  double head_size = which == 1 ? 29 : 34;
+  // As big as fits between the frame's sides, 34 at most.
+  use_font(cr, SANS_BOLD, 100);
+  double head_size = std::min(34.0, 100 * 336 / text_width(cr, heads[which]));
   // Headline: cream rim, dark outline, cherry fill, like the title.
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   use_font(cr, SANS_BOLD, head_size);
@@ -75,18 +78,19 @@ void draw_result(cairo_t *cr, int which) {
   else
     vertical_gradient(cr, 36, 62, CHERRY_LIGHT, CHERRY_DARK);
   cairo_fill(cr);
-  text(cr, SANS, 15, W / 2, 92, lines[which], CENTRE, INK);
+  text(cr, SANS, 14, W / 2, 92, lines[which], CENTRE, INK);
   key_line(cr, W / 2, 126, keys[which], 15);
+  // Decorations in the lower corners, beside the short key line.
   if (which == 2) {
-    leaf(cr, 30, 40, 26, 0.5, LEAF);
-    leaf(cr, W - 30, 40, 26, M_PI - 0.5, LEAF);
+    leaf(cr, 34, 124, 30, -0.5, LEAF);
+    leaf(cr, W - 34, 124, 30, M_PI + 0.5, LEAF);
   } else {
-    cherry_pair(cr, 38, 14, 0.55);
-    cherry_pair(cr, W - 38, 14, 0.55);
-    sparkle(cr, 72, 30, 7, GOLD);
-    sparkle(cr, W - 74, 32, 6, GOLD);
-    sparkle(cr, W - 60, 118, 5, GOLD);
-    sparkle(cr, 58, 120, 5, GOLD);
+    cherry_pair(cr, 50, 106, 0.56);
+    cherry_pair(cr, W - 50, 106, 0.56);
+    sparkle(cr, 24, 104, 6, GOLD);
+    sparkle(cr, W - 24, 104, 6, GOLD);
+    sparkle(cr, 30, 30, 5, GOLD);
+    sparkle(cr, W - 30, 30, 5, GOLD);
   }
 }
 

@@ -84,8 +84,51 @@ flat_image render(const picture_row &p) {
   cairo_destroy(cr);
   flat_image im = flatten(s, p.edge, p.opaque);
   cairo_surface_destroy(s);
-  if (im.w != p.w || im.h != p.h) fail(std::string(p.file) + ": drawn at the wrong size");
   return im;
+}
+
+// Where the game draws a picture, and the rectangle (right and bottom edges
+// inclusive) it has to stay inside there.
+struct placement {
+  const char *file;
+  int x, y;
+  int right, bottom;
+};
+
+const placement placements[] = {
+    {"lock.gif", 552, 454, 622, 482},  // inside the Level 2 button
+    {"lock.gif", 552, 493, 622, 521},  // inside the Level 3 button
+    {"21.gif", 742, 347, 799, 599},    // the widest number, at the level's place
+    {"sel1.gif", 250, 220, 799, 599},     {"win.gif", 200, 220, 799, 599},
+    {"finalwin.gif", 200, 220, 799, 599}, {"lose.gif", 200, 220, 799, 599},
+};
+
+// The pointers are drawn with their top-left pixel at the mouse: that pixel
+// (or for the hand one of its neighbours) must be the tip, not see-through.
+const struct {
+  const char *file;
+  int reach;  // how far from (0, 0) the first solid pixel may be
+} tips[] = {{"cursor.gif", 0}, {"hand.gif", 2}};
+
+void check_layout(const std::vector<flat_image> &flat, int rows) {
+  auto find = [&](const char *file) -> const flat_image & {
+    for (int i = 0; i < rows; i++)
+      if (std::string(pictures[i].file) == file) return flat[i];
+    fail(std::string("no picture ") + file);
+  };
+  for (const placement &p : placements) {
+    const flat_image &im = find(p.file);
+    if (p.x + im.w - 1 > p.right || p.y + im.h - 1 > p.bottom)
+      fail(std::string(p.file) + " drawn at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+           ") does not fit inside its place");
+  }
+  for (const auto &t : tips) {
+    const flat_image &im = find(t.file);
+    bool solid = false;
+    for (int y = 0; y <= t.reach; y++)
+      for (int x = 0; x <= t.reach; x++) solid = solid || (im.px[(size_t)y * im.w + x] >> 24);
+    if (!solid) fail(std::string(t.file) + ": its tip is not at the top-left corner");
+  }
 }
 
 }  // namespace
@@ -99,6 +142,7 @@ void make_pictures(const std::string &dir) {
 
   std::vector<flat_image> flat;
   for (const picture_row &p : pictures) flat.push_back(render(p));
+  check_layout(flat, rows);
 
   std::map<int, std::vector<rgb8>> shared;  // palettes of the groups, made once each
   for (int i = 0; i < rows; i++) {

@@ -34,7 +34,7 @@ void sun(cairo_t *cr, double x, double y, double r) {
 
 static void cloud_path(cairo_t *cr, double x, double y, double s) {
   static const double puffs[][3] = {{-38, 4, 20}, {-16, -10, 26}, {12, -16, 30}, {38, -4, 22},
-                                    {56, 8, 16},  {-52, 12, 13}, {0, 8, 24},    {30, 10, 20}};
+                                    {56, 8, 16},  {-52, 12, 13},  {0, 8, 24},    {30, 10, 20}};
   for (const auto &p : puffs) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + p[0] * s, y + p[1] * s, p[2] * s, 0, 2 * M_PI);
@@ -54,11 +54,12 @@ void cloud(cairo_t *cr, double x, double y, double s) {
 }
 
 // A wavy band filled from its top edge down to `bottom`.
-static void band(cairo_t *cr, double w, double base, double bottom, double amp, double wave,
-                 double phase, rgb top, rgb low) {
+static void band(cairo_t *cr, double w, double base, double bottom, double amp, double wave, double phase,
+                 rgb top, rgb low) {
   cairo_move_to(cr, 0, bottom);
   for (double x = 0; x <= w + 4; x += 4) {
-    double y = base - amp * (0.6 * std::sin(x / wave + phase) + 0.4 * std::sin(x / (wave * 0.43) + phase * 2.1));
+    double y =
+        base - amp * (0.6 * std::sin(x / wave + phase) + 0.4 * std::sin(x / (wave * 0.43) + phase * 2.1));
     cairo_line_to(cr, x, y);
   }
   cairo_line_to(cr, w, bottom);
@@ -137,13 +138,16 @@ void grass_tufts(cairo_t *cr, double x0, double x1, double y, unsigned seed) {
 // with loose leaves along the rim.
 static void crown(cairo_t *cr, double cx, double cy, double rx, double ry, unsigned seed) {
   rng r{seed};
-  soft_shadow(cr, [&](cairo_t *m) {
-    cairo_save(m);
-    cairo_translate(m, cx, cy);
-    cairo_scale(m, rx, ry);
-    cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(m);
-  }, 14, 6, 10, LEAF_DEEP, 0.45);
+  soft_shadow(
+      cr,
+      [&](cairo_t *m) {
+        cairo_save(m);
+        cairo_translate(m, cx, cy);
+        cairo_scale(m, rx, ry);
+        cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(m);
+      },
+      14, 6, 10, LEAF_DEEP, 0.45);
   // Back layer: one dark mass so no sky shows through between clumps.
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
@@ -243,9 +247,8 @@ void orchard_tree(cairo_t *cr, double x, double ground, double s, unsigned seed)
   trunk(cr, x, ground, ground - 70 * s, 18 * s);
   crown(cr, x, ground - 110 * s, 78 * s, 62 * s, seed);
   // Cherries spread over the crown, more of them low down where they hang.
-  static const double spots[][2] = {{-0.62, 0.05}, {-0.25, 0.32}, {0.22, 0.18}, {0.6, 0.02},
-                                    {0.02, -0.22}, {-0.42, -0.34}, {0.38, -0.38}, {-0.02, 0.5},
-                                    {0.5, 0.42},   {-0.6, 0.45}};
+  static const double spots[][2] = {{-0.62, 0.05},  {-0.25, 0.32}, {0.22, 0.18}, {0.6, 0.02}, {0.02, -0.22},
+                                    {-0.42, -0.34}, {0.38, -0.38}, {-0.02, 0.5}, {0.5, 0.42}, {-0.6, 0.45}};
   rng r{seed + 17};
   for (const auto &p : spots) {
     double px = x + (p[0] + (uniform(r) - 0.5) * 0.08) * 78 * s;
@@ -273,13 +276,16 @@ void basket(cairo_t *cr, double at_x, double at_top, double scale) {
   cairo_scale(cr, scale, scale);
   const double cx = 0, top = 0;
   const double w = 190, h = 78;
-  soft_shadow(cr, [&](cairo_t *m) {
-    cairo_save(m);
-    cairo_translate(m, cx, top + h);
-    cairo_scale(m, w * 0.62, 12);
-    cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(m);
-  }, 8, 0, 0, LEAF_DEEP, 0.5);
+  soft_shadow(
+      cr,
+      [&](cairo_t *m) {
+        cairo_save(m);
+        cairo_translate(m, cx, top + h);
+        cairo_scale(m, w * 0.62, 12);
+        cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(m);
+      },
+      8, 0, 0, LEAF_DEEP, 0.5);
   // The pile of cherries first, so the basket's front covers their bottoms.
   rng r{77};
   for (int row = 0; row < 3; row++)

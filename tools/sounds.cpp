@@ -26,8 +26,8 @@ std::vector<int16_t> to_pcm(const std::vector<double> &x) {
 // Adds a struck note at time `at` (seconds) to buf, which is `rate` samples a
 // second. With wrap set the tail continues from the start of buf, so a loop
 // made this way has no seam.
-void strike(std::vector<double> &buf, int rate, double at, double freq, double level,
-            const partial *parts, int n, double length, bool wrap) {
+void strike(std::vector<double> &buf, int rate, double at, double freq, double level, const partial *parts,
+            int n, double length, bool wrap) {
   size_t start = (size_t)std::lround(at * rate);
   size_t count = (size_t)(length * rate);
   double attack = 0.004;
@@ -58,7 +58,8 @@ std::vector<int16_t> click_sound() {
   std::vector<double> x((size_t)(0.040 * RATE));
   for (size_t i = 0; i < x.size(); i++) {
     double t = (double)i / RATE;
-    double tick = std::exp(-t / 0.0025) * (0.6 * std::sin(2 * M_PI * 2400 * t) + 0.35 * std::sin(2 * M_PI * 3900 * t));
+    double tick =
+        std::exp(-t / 0.0025) * (0.6 * std::sin(2 * M_PI * 2400 * t) + 0.35 * std::sin(2 * M_PI * 3900 * t));
     double body = 0.45 * std::exp(-t / 0.009) * std::sin(2 * M_PI * 950 * t);
     double fade = std::min(1.0, (0.040 - t) / 0.008);
     x[i] = (tick + body) * std::min(1.0, t / 0.0004) * fade;
@@ -77,16 +78,16 @@ std::vector<int16_t> pick_sound() {
     phase += 2 * M_PI * f / RATE;
     double env = std::min(1.0, t / 0.002) * std::exp(-t / 0.055);
     double fade = std::min(1.0, (0.200 - t) / 0.03);
-    x[i] = env * fade * (std::sin(phase) + 0.22 * std::exp(-t / 0.02) * std::sin(2 * phase) +
-                         0.08 * std::sin(3 * phase));
+    x[i] = env * fade *
+           (std::sin(phase) + 0.22 * std::exp(-t / 0.02) * std::sin(2 * phase) + 0.08 * std::sin(3 * phase));
   }
   return to_pcm(x);
 }
 
 std::vector<int16_t> intro_cue_sound() {
   // Two bell strokes a fourth apart with a faint sparkle over them.
-  static const partial bell[] = {{1, 1.0, 0.42}, {2.0, 0.45, 0.22}, {3.01, 0.22, 0.12},
-                                 {4.17, 0.12, 0.07}, {5.43, 0.06, 0.05}};
+  static const partial bell[] = {
+      {1, 1.0, 0.42}, {2.0, 0.45, 0.22}, {3.01, 0.22, 0.12}, {4.17, 0.12, 0.07}, {5.43, 0.06, 0.05}};
   std::vector<double> x((size_t)(1.0 * RATE));
   strike(x, RATE, 0.00, midi(79), 1.0, bell, 5, 1.0, false);
   strike(x, RATE, 0.11, midi(84), 0.9, bell, 5, 0.89, false);
@@ -119,7 +120,7 @@ std::vector<int16_t> intro_loop_sound() {
       {0, 1, 76},  {1, 1, 79},  {2, 2, 84},  {4, 1, 79},  {5, 1, 76},  {6, 2, 79},   // C
       {8, 1, 81},  {9, 1, 84},  {10, 2, 88}, {12, 1, 84}, {13, 1, 81}, {14, 2, 76},  // Am
       {16, 1, 77}, {17, 1, 81}, {18, 2, 84}, {20, 1, 81}, {21, 1, 77}, {22, 1, 81},
-      {23, 1, 84},                                                                    // F
+      {23, 1, 84},  // F
       {24, 1, 86}, {25, 1, 83}, {26, 2, 79}, {28, 1, 77}, {29, 1, 74}, {30, 1, 71},
       {31, 1, 74},  // G, stepping back to the first E
   };
@@ -139,7 +140,8 @@ std::vector<int16_t> intro_loop_sound() {
       int root = roots[bar] + (b % 2 ? 7 : 0);
       strike(x, rate, t, midi(root), 0.55, bass, 3, beat, true);
       for (int k = 0; k < 3; k++)
-        strike(x, rate, t + eighth + k * 0.008, midi(chords[bar][k]), 0.16, pluck, 3, eighth - k * 0.008, true);
+        strike(x, rate, t + eighth + k * 0.008, midi(chords[bar][k]), 0.16, pluck, 3, eighth - k * 0.008,
+               true);
       if (b % 2) strike(x, rate, t, 1250, 0.12, block, 2, 0.08, true);
     }
   }

@@ -26,7 +26,7 @@ void draw_hand(cairo_t *cr, int) {
   cairo_rotate(cr, -0.2);
   cairo_scale(cr, 0.9, 0.9);
   auto outline = [](cairo_t *c) {
-    rounded_rect(c, -3, 0, 6, 16, 3);         // index finger
+    rounded_rect(c, -3, 0, 6, 16, 3);          // index finger
     rounded_rect(c, 2.2, 8.5, 5.2, 9.5, 2.6);  // three folded fingers
     rounded_rect(c, 6.8, 9.8, 5.2, 9, 2.6);
     rounded_rect(c, 11.2, 11.4, 4.8, 8.4, 2.4);

@@ -17,9 +17,8 @@
 static cairo_font_face_t *faces[face_count];
 
 void load_fonts() {
-  static const char *files[face_count] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
-                                          "DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf",
-                                          "DejaVuSerif-Bold.ttf"};
+  static const char *files[face_count] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
+                                          "DejaVuSansCondensed-Bold.ttf", "DejaVuSerif-Bold.ttf"};
   FT_Library lib;
   if (FT_Init_FreeType(&lib)) {
     std::fprintf(stderr, "make_assets: FreeType does not start\n");
@@ -68,8 +67,8 @@ void text(cairo_t *cr, face f, double size, double x, double y, const char *s, a
   cairo_new_path(cr);
 }
 
-void outlined_text(cairo_t *cr, face f, double size, double x, double y, const char *s, align a,
-                   rgb fill, rgb outline, double outline_width) {
+void outlined_text(cairo_t *cr, face f, double size, double x, double y, const char *s, align a, rgb fill,
+                   rgb outline, double outline_width) {
   use_font(cr, f, size);
   cairo_new_path(cr);
   cairo_move_to(cr, start_x(cr, x, s, a), y);

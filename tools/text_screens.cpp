@@ -130,7 +130,8 @@ void draw_info(cairo_t *cr) {
                 "turns taking things from one heap, a few at a time, and whoever takes the last one "
                 "wins. Here the heap is a cherry tree and your opponent is the computer, which "
                 "plays to win.",
-                INK) + 14;
+                INK) +
+      14;
   section(cr, 66, y, "Tips");
   y += 30;
   y = bullet(cr, 66, y, 668,

@@ -54,9 +54,10 @@ void button(cairo_t *cr, hit hr, const char *label, button_style style, double l
   text(cr, SANS_BOLD, size, x + w / 2, base, label, CENTRE, c.label);
 }
 
-void wood_board(cairo_t *cr, double x, double y, double w, double h, double r, unsigned seed,
-                bool shadow) {
-  if (shadow) soft_shadow(cr, [&](cairo_t *m) { rounded_rect(m, x, y, w, h, r); }, 8, 0, 4, SHADOW, 0.45);
+void wood_board(cairo_t *cr, double x, double y, double w, double h, double r, unsigned seed, bool shadow) {
+  if (shadow)
+    soft_shadow(
+        cr, [&](cairo_t *m) { rounded_rect(m, x, y, w, h, r); }, 8, 0, 4, SHADOW, 0.45);
   rounded_rect(cr, x, y, w, h, r);
   fill_wood(cr, x, y, w, h, seed);
   set(cr, WOOD_EDGE);
@@ -82,9 +83,10 @@ void wood_board(cairo_t *cr, double x, double y, double w, double h, double r, u
   }
 }
 
-void paper_card(cairo_t *cr, double x, double y, double w, double h, double r, unsigned seed,
-                bool shadow) {
-  if (shadow) soft_shadow(cr, [&](cairo_t *m) { rounded_rect(m, x, y, w, h, r); }, 10, 0, 5, SHADOW, 0.4);
+void paper_card(cairo_t *cr, double x, double y, double w, double h, double r, unsigned seed, bool shadow) {
+  if (shadow)
+    soft_shadow(
+        cr, [&](cairo_t *m) { rounded_rect(m, x, y, w, h, r); }, 10, 0, 5, SHADOW, 0.4);
   rounded_rect(cr, x, y, w, h, r);
   fill_paper(cr, x, y, w, h, seed);
   set(cr, PAPER_EDGE);

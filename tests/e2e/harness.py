@@ -77,6 +77,22 @@ class Session:
         return out.stdout
 
     def start(self, wait_window=True, path_extra=None, command=("./lastcherry",)):
+        # Now and then, on a loaded machine, Allegro's X start-up fails on a
+        # server that answers every other client; a fresh start then works.
+        for attempt in range(3):
+            self._launch(path_extra, command)
+            if not wait_window:
+                return self
+            try:
+                self.find_window()
+                return self
+            except RuntimeError:
+                if attempt == 2 or "cannot initialise Allegro" not in self.stderr():
+                    raise
+                self.out.close()
+                self.err.close()
+
+    def _launch(self, path_extra, command):
         env = dict(self.env)
         if path_extra:
             env["PATH"] = path_extra + ":" + env["PATH"]
@@ -84,9 +100,6 @@ class Session:
         self.err = open(os.path.join(self.tmp, "stderr"), "w")
         self.proc = subprocess.Popen(list(command), cwd=self.game_dir, env=env,
                                      stdout=self.out, stderr=self.err)
-        if wait_window:
-            self.find_window()
-        return self
 
     def find_window(self, timeout=20):
         end = time.time() + timeout
@@ -139,7 +152,8 @@ class Session:
         path = os.path.join(self.tmp, "shot.png")
         with open(path, "wb") as f:
             f.write(data)
-        return Image.open(path).convert("RGB")
+        with Image.open(path) as img:
+            return img.convert("RGB")
 
     def wait_exit(self, timeout=10):
         try:
@@ -154,6 +168,9 @@ class Session:
         if self.proc and self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+        for f in (getattr(self, "out", None), getattr(self, "err", None)):
+            if f:
+                f.close()
         if self.xvfb:
             self.xvfb.terminate()
             try:

@@ -17,7 +17,8 @@ _archive = {}
 
 def picture(name):
     """A picture of images/ as RGBA; its transparent index becomes alpha 0."""
-    return Image.open(os.path.join(GAME_DIR, "images", name)).convert("RGBA")
+    with Image.open(os.path.join(GAME_DIR, "images", name)) as img:
+        return img.convert("RGBA")
 
 
 def archive_picture(name):
@@ -29,7 +30,8 @@ def archive_picture(name):
             subprocess.run(["dat", "-007", PASSWORD, "-e", "-o", path,
                             os.path.join(GAME_DIR, "images", "tolvane.dat"), obj],
                            check=True, capture_output=True)
-            _archive[obj] = Image.open(path).convert("RGB").resize((800, 600), Image.NEAREST)
+            with Image.open(path) as img:
+                _archive[obj] = img.convert("RGB").resize((800, 600), Image.NEAREST)
     return _archive[name].copy()
 
 

@@ -48,14 +48,20 @@ def extract_sounds():
     return sounds
 
 
-def read_wav(path, channels=None):
-    """Samples as float arrays, one per channel, and the rate (via sox)."""
+def read_wav(path, unsigned=False):
+    """Samples as float arrays, one per channel, and the rate (via sox).
+
+    Allegro's ALSA driver streams unsigned 16-bit samples; the capture's WAV
+    header cannot say so, so the capture is read with unsigned=True."""
     info = subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True)
     rate = int(float(info.stdout))
     n = int(subprocess.run(["soxi", "-c", path], capture_output=True, text=True, check=True).stdout)
     raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-"],
                          capture_output=True, check=True).stdout
-    data = np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
+    data = np.frombuffer(raw, dtype="<i2").astype(np.float64)
+    if unsigned:
+        data = np.where(data < 0, data + 32768, data - 32768)
+    data /= 32768.0
     return [data[c::n] for c in range(n)], rate
 
 
@@ -70,7 +76,10 @@ def heard(signal, sound, threshold=0.8):
     n = len(signal) + len(sound)
     size = 1 << (n - 1).bit_length()
     corr = np.fft.irfft(np.fft.rfft(signal, size) * np.conj(np.fft.rfft(sound, size)), size)[:len(signal)]
-    energy = np.convolve(signal ** 2, np.ones(len(sound)), "full")[len(sound) - 1:len(sound) - 1 + len(signal)]
+    # Energy of the signal under the sound at each lag: a running sum.
+    csum = np.concatenate(([0.0], np.cumsum(signal ** 2), np.zeros(len(sound))))
+    csum[len(signal) + 1:] = csum[len(signal)]
+    energy = csum[len(sound):len(sound) + len(signal)] - csum[:len(signal)]
     norm = np.sqrt(np.maximum(energy, 1e-12)) * np.linalg.norm(sound)
     return float(np.max(corr / norm))
 
@@ -89,7 +98,7 @@ class Sound(unittest.TestCase):
             m.computer_moves()               # the computer's pick
             s.key("Escape", after=0.5)
             self.assertEqual(s.wait_exit(5), 0)
-            (left, right), rate = read_wav(s.capture)
+            (left, right), rate = read_wav(s.capture, unsigned=True)
 
         self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
         self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
@@ -100,7 +109,11 @@ class Sound(unittest.TestCase):
             # The loop is long: a second of it is enough to recognise it.
             snippet = resample(mono, speed * src_rate / rate)[: rate]
             with self.subTest(sound=name):
-                self.assertGreater(heard(left, snippet), 0.8, name + " was not heard")
+                # The cue and the loop start together, so each is heard under the other.
+                self.assertGreater(heard(left, snippet), 0.6, name + " was not heard")
+        # The same measure does not find the loop at its recorded speed: the game plays it doubled.
+        (mono,), src_rate = sounds["INTRO_LOOP"]
+        self.assertLess(heard(left, resample(mono, src_rate / rate)[:rate]), 0.3)
 
 
 if __name__ == "__main__":
