@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   liballegro4-dev libgif-dev libcairo2-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev clang
-  xvfb xdotool x11-utils imagemagick sox libasound2-plugins
+  libx11-dev xvfb xdotool x11-utils imagemagick sox libasound2-plugins
   python3 python3-pil python3-numpy
 )
 

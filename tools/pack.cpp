@@ -39,7 +39,10 @@ static void run_dat(const std::string &dat, const std::vector<std::string> &args
     out << in.rdbuf();
     std::string line = dat;
     for (const std::string &a : args) line += " " + a;
-    fail(line + " failed:\n" + out.str());
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // 127 is what the child leaves when dat itself could not be started.
+    fail(line + (code == 127 ? " could not be run" : " failed (status " + std::to_string(code) + ")") +
+         ":\n" + out.str());
   }
 }
 

@@ -29,7 +29,7 @@ def archive_picture(name):
             path = os.path.join(out, obj.lower() + ".bmp")
             subprocess.run(["dat", "-007", PASSWORD, "-e", "-o", path,
                             os.path.join(GAME_DIR, "images", "tolvane.dat"), obj],
-                           check=True, capture_output=True)
+                           check=True, capture_output=True, timeout=60)
             with Image.open(path) as img:
                 _archive[obj] = img.convert("RGB").resize((800, 600), Image.NEAREST)
     return _archive[name].copy()

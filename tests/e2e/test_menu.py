@@ -1,9 +1,11 @@
 """The main menu, its padlocks, its two information screens and leaving it."""
+import os
+import subprocess
 import time
 import unittest
 
 import look
-from harness import Session
+from harness import BUILD, Session
 
 TOP = (0, 0, 800, 280)  # clear of the pointer and the padlocks
 
@@ -58,8 +60,24 @@ class Menu(unittest.TestCase):
                     s.key("Escape")
                 self.assertEqual(s.wait_exit(5), 0)
 
+    def test_close_button_quits_from_every_screen(self):
+        """The window's close button ends the game from wherever it is, with status 0."""
+        close = os.environ.get("LASTCHERRY_CLOSE_WINDOW", os.path.join(BUILD, "tests", "close_window"))
+        clicks = {"intro": [], "menu": None, "rules screen": [(337, 470)], "info screen": [(337, 505)],
+                  "match": [(337, 432)]}
+        for where, steps in clicks.items():
+            with self.subTest(screen=where), Session() as s:
+                if steps is None or steps:
+                    to_menu(s)
+                else:
+                    s.start()
+                    time.sleep(0.5)
+                for xy in steps or []:
+                    s.click(*xy, after=0.4)
+                subprocess.run([close, s.wid], env=s.env, check=True)
+                self.assertEqual(s.wait_exit(5), 0)
+
     def test_missing_archive_fails_cleanly(self):
-        import os
         with Session(prepare=lambda d: os.remove(os.path.join(d, "images", "tolvane.dat"))) as s:
             s.start(wait_window=False)
             self.assertEqual(s.wait_exit(10), 1)
