@@ -1,0 +1,54 @@
+// What the game's work is measured against: the library calls a frame cannot
+// do without, the machine's copy speed, and giflib and Allegro on their own.
+#pragma once
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// Seconds spent in f.
+template <class F>
+double seconds(F &&f);
+
+// Loads the game's files as start-up does, once; the frames need them.
+void load_game();
+// Frees everything load_game() made, so it can be made again.
+void unload_game();
+
+// One stretch of an 800 x 600 picture into the back buffer and one copy of
+// the back buffer to the screen: the calls every frame must make.
+void full_window_calls(BITMAP *picture, BITMAP *back);
+// The same for the intro, whose pictures are drawn at their own size.
+void full_window_calls_unstretched(BITMAP *picture, BITMAP *back);
+// One memcpy of an 800 x 600 16-bit frame.
+void frame_memcpy();
+
+// giflib alone decoding a file into index buffers; seconds, not counting
+// the freeing of those buffers.
+double giflib_decode(const char *path);
+// Allegro's own load_datafile of the archive under the password; seconds.
+double datafile_load(const char *path);
+
+// Sums of seconds over one repetition, per measured thing.
+struct timing {
+  double measured = 0;
+  std::vector<std::pair<std::string, double>> floors;
+};
+// Sets the benchmark's time to the measured seconds and reports each floor
+// (milliseconds per iteration) and the ratio to it as counters.
+void report(benchmark::State &state, const timing &t);
+
+}  // namespace bench
+
+#include <chrono>
+
+template <class F>
+double bench::seconds(F &&f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
