@@ -25,6 +25,9 @@ void cherry_pair(cairo_t *cr, double x, double y, double scale);
 void basket(cairo_t *cr, double cx, double top, double scale);
 // The game's name, centred on cx with its baseline at y.
 void title(cairo_t *cr, double cx, double y, double size);
+// A line of bold text on a cream paper ribbon centred on cx, the ribbon's top
+// at top, the text's baseline at base.
+void ribbon(cairo_t *cr, double cx, double top, double height, double size, double base, const char *line);
 
 // The GIF pictures.
 void draw_fruit(cairo_t *cr, int state);  // 0 on the tree, 1 under the pointer, 2 selected

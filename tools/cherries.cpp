@@ -181,3 +181,15 @@ void title(cairo_t *cr, double cx, double y, double size) {
   cairo_fill(cr);
   cairo_restore(cr);
 }
+
+void ribbon(cairo_t *cr, double cx, double top, double height, double size, double base, const char *line) {
+  use_font(cr, SANS_BOLD, size);
+  double w = text_width(cr, line), pad = height / 2;
+  rounded_rect(cr, cx - w / 2 - pad, top, w + 2 * pad, height, height / 2);
+  set(cr, CREAM, 0.92);
+  cairo_fill_preserve(cr);
+  set(cr, PAPER_EDGE);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  text(cr, SANS_BOLD, size, cx, base, line, CENTRE, INK_SOFT);
+}

@@ -26,17 +26,7 @@ void draw_intro(cairo_t *cr, int frame) {
   grass_tufts(cr, 0, 800, 598, 5);
   basket(cr, 400, 498, 1.0);
   title(cr, 400, TITLE_Y, TITLE_SIZE);
-  // Subtitle on a ribbon of paper.
-  use_font(cr, SANS_BOLD, 21);
-  const char *sub = "a game of Nim in the cherry orchard";
-  double sw = text_width(cr, sub);
-  rounded_rect(cr, 400 - sw / 2 - 18, 318, sw + 36, 36, 18);
-  set(cr, CREAM, 0.92);
-  cairo_fill_preserve(cr);
-  set(cr, PAPER_EDGE);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  text(cr, SANS_BOLD, 21, 400, 343, sub, CENTRE, INK_SOFT);
+  ribbon(cr, 400, 318, 36, 21, 343, "a game of Nim in the cherry orchard");
 
   if (frame == 0) return;
   // The flourish: a bright band crossing the letters, with twinkles.

@@ -4,7 +4,8 @@
 //   make_assets IMAGES_DIR HEADER WORK_DIR PASSWORD DAT_TOOL
 //
 // IMAGES_DIR receives the GIFs and tolvane.dat, HEADER the archive's index
-// header, WORK_DIR the archive's pieces before packing.
+// header, WORK_DIR the archive's pieces before packing and the desktop icons
+// (WORK_DIR/icons), which only an installed game uses.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,7 +21,7 @@ void fail(const std::string &what) {
   std::exit(1);
 }
 
-static void make_dirs(const std::string &path) {
+void make_dirs(const std::string &path) {
   for (size_t i = 1; i <= path.size(); i++) {
     if (i < path.size() && path[i] != '/') continue;
     std::string part = path.substr(0, i);
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
   load_fonts();
   make_pictures(images);
   make_archive_parts(work);
+  make_icons(work);
   pack_archive(dat, password, images, work, header);
   return 0;
 }

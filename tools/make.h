@@ -10,6 +10,8 @@
 void make_pictures(const std::string &dir);
 // Writes the archive's 8 pieces (24-bit BMPs and mono WAVs) into work_dir.
 void make_archive_parts(const std::string &work_dir);
+// Writes the desktop icon in every size into work_dir/icons/hicolor.
+void make_icons(const std::string &work_dir);
 // Packs them with Allegro's dat tool into images_dir/tolvane.dat and writes
 // the index header.
 void pack_archive(const std::string &dat_tool, const std::string &password, const std::string &images_dir,

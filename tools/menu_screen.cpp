@@ -34,16 +34,7 @@ void draw_menu(cairo_t *cr) {
   orchard_tree(cr, 712, 400, 1.15, 37);
   grass_tufts(cr, 0, 800, 600, 9);
   title(cr, 400, 178, 82);
-  use_font(cr, SANS_BOLD, 18);
-  const char *sub = "Take turns picking cherries. Take the last one to win!";
-  double sw = text_width(cr, sub);
-  rounded_rect(cr, 400 - sw / 2 - 16, 204, sw + 32, 30, 15);
-  set(cr, CREAM, 0.92);
-  cairo_fill_preserve(cr);
-  set(cr, PAPER_EDGE);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  text(cr, SANS_BOLD, 18, 400, 225, sub, CENTRE, INK_SOFT);
+  ribbon(cr, 400, 204, 30, 18, 225, "Take turns picking cherries. Take the last one to win!");
 
   basket(cr, 400, 316, 0.8);
 

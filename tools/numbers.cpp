@@ -7,7 +7,7 @@
 #include "draw.h"
 
 void draw_number(cairo_t *cr, int n) {
-  const double W = 44, H = 40, size = 35, outline = 2.4;
+  const double W = 44, H = 40, size = 35, outline = 1.7;
   std::string s = std::to_string(n);
   // Two digits use the condensed cut rather than a squeezed regular one.
   face f = n < 10 ? SANS_BOLD : COND_BOLD;

@@ -8,6 +8,8 @@
 #include "quantize.h"
 
 [[noreturn]] void fail(const std::string &what);
+// Makes a folder and every missing folder above it.
+void make_dirs(const std::string &path);
 
 void write_gif(const std::string &path, const indexed_image &im);
 // 24-bit BMP, bottom-up, as Allegro's loader and the dat tool read it.

@@ -75,6 +75,15 @@ void padlocks() {
     draw_sprite(ref, lock, 552, 493);
 }
 
+// Level 1 starts at once after its click; levels 2 and 3 pause first.
+static void start_level(int lvl) {
+  click();
+  level = lvl;
+  if (lvl > 1) rest(200);
+  reset(level);
+  startup();
+}
+
 // The button is read twice a frame, once for the left column and once for
 // the level buttons, and the two readings may differ.
 bool menu_frame() {
@@ -107,24 +116,12 @@ bool menu_frame() {
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);
   padlocks();
   if (mouse_b & 1) {
-    if (on(level1_button)) {
-      click();
-      level = 1;
-      reset(level);
-      startup();
-    } else if (enable2 && on(level2_button)) {
-      click();
-      level = 2;
-      rest(200);
-      reset(level);
-      startup();
-    } else if (enable3 && on(level3_button)) {
-      click();
-      level = 3;
-      rest(200);
-      reset(level);
-      startup();
-    }
+    if (on(level1_button))
+      start_level(1);
+    else if (enable2 && on(level2_button))
+      start_level(2);
+    else if (enable3 && on(level3_button))
+      start_level(3);
   }
   draw_sprite(ref, on(web_link) ? hand : cur, fx, fy);
   draw_sprite(screen, ref, 0, 0);
