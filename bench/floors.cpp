@@ -2,6 +2,9 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "files/files.h"
@@ -63,7 +66,7 @@ double giflib_decode(const char *path) {
     DGifCloseFile(gif, &error);
   });
   if (!kept.SavedImages) {
-    fprintf(stderr, "giflib cannot decode %s\n", path);
+    std::fprintf(stderr, "giflib cannot decode %s\n", path);
     std::exit(1);
   }
   GifFreeSavedImages(&kept);
@@ -78,18 +81,41 @@ double datafile_load(const char *path) {
     packfile_password(nullptr);
   });
   if (!dat) {
-    fprintf(stderr, "Allegro cannot load %s\n", path);
+    std::fprintf(stderr, "Allegro cannot load %s\n", path);
     std::exit(1);
   }
   unload_datafile(dat);
   return s;
 }
 
+timing timing_of(const std::vector<std::string> &floor_names) {
+  timing t;
+  for (const std::string &name : floor_names) t.floors.push_back({name, {}});
+  return t;
+}
+
+void record(benchmark::State &state, timing &t, double measured, const std::vector<double> &floors) {
+  state.SetIterationTime(measured);
+  t.measured.push_back(measured);
+  for (size_t i = 0; i < t.floors.size(); i++) t.floors[i].second.push_back(floors[i]);
+}
+
+static double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
 void report(benchmark::State &state, const timing &t) {
-  const double iterations = static_cast<double>(state.iterations());
   for (const auto &[name, floor] : t.floors) {
-    state.counters[name + "_ms"] = floor * 1e3 / iterations;
-    state.counters["x_" + name] = floor > 0 ? t.measured / floor : 0;
+    double sum = 0;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < floor.size(); i++) {
+      sum += floor[i];
+      if (floor[i] > 0) ratios.push_back(t.measured[i] / floor[i]);
+    }
+    state.counters[name + "_ms"] = floor.empty() ? 0 : sum * 1e3 / floor.size();
+    state.counters["x_" + name] = median(ratios);
   }
 }
 

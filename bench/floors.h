@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,11 @@ namespace bench {
 
 // Seconds spent in f.
 template <class F>
-double seconds(F &&f);
+double seconds(F &&f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Loads the game's files as start-up does, once; the frames need them.
 void load_game();
@@ -33,22 +38,20 @@ double giflib_decode(const char *path);
 // Allegro's own load_datafile of the archive under the password; seconds.
 double datafile_load(const char *path);
 
-// Sums of seconds over one repetition, per measured thing.
+// Seconds per iteration of one repetition: the measured thing's, and each
+// floor's, timed back to back with it.
 struct timing {
-  double measured = 0;
-  std::vector<std::pair<std::string, double>> floors;
+  std::vector<double> measured;
+  std::vector<std::pair<std::string, std::vector<double>>> floors;
 };
-// Sets the benchmark's time to the measured seconds and reports each floor
-// (milliseconds per iteration) and the ratio to it as counters.
+// Starts a timing with the named floors.
+timing timing_of(const std::vector<std::string> &floor_names);
+// Records one iteration: the measured seconds (also the benchmark's own
+// time for it), then each floor's, in the order the floors were named.
+void record(benchmark::State &state, timing &t, double measured, const std::vector<double> &floors);
+// Reports each floor's mean time (ms) and the median over the iterations of
+// measured / floor: a moment the shared machine is busy spoils one
+// iteration's ratio, not the repetition's.
 void report(benchmark::State &state, const timing &t);
 
 }  // namespace bench
-
-#include <chrono>
-
-template <class F>
-double bench::seconds(F &&f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}

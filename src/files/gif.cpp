@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -125,6 +126,43 @@ static std::vector<int> row_order(int height, bool interlaced) {
   return rows;
 }
 
+// Writes one decoded row straight into the bitmap's line: the pictures are
+// memory bitmaps, and putpixel per pixel made loading twice as slow as giflib.
+template <class T>
+static void paint_pixels(T *dest, int count, const GifPixelType *index, const int *colour,
+                         const bool *paints) {
+  for (int x = 0; x < count; x++)
+    if (paints[index[x]]) dest[x] = static_cast<T>(colour[index[x]]);
+}
+
+static void paint_row(BITMAP *bmp, int y, const area &clip, const GifPixelType *index,
+                      const int *colour, const bool *paints) {
+  unsigned char *line = bmp->line[y];
+  switch (bitmap_color_depth(bmp)) {
+    case 8:
+      paint_pixels(line + clip.x, clip.w, index, colour, paints);
+      break;
+    case 15:
+    case 16:
+      paint_pixels(reinterpret_cast<uint16_t *>(line) + clip.x, clip.w, index, colour, paints);
+      break;
+    case 24:
+      // Three bytes a pixel, low byte first, as Allegro's own 24-bit putpixel.
+      for (int x = 0; x < clip.w; x++)
+        if (paints[index[x]]) {
+          unsigned char *p = line + 3 * (clip.x + x);
+          const int c = colour[index[x]];
+          p[0] = c & 0xFF;
+          p[1] = (c >> 8) & 0xFF;
+          p[2] = (c >> 16) & 0xFF;
+        }
+      break;
+    default:
+      paint_pixels(reinterpret_cast<uint32_t *>(line) + clip.x, clip.w, index, colour, paints);
+      break;
+  }
+}
+
 static bool read_image(GifFileType *gif, canvas *c, const GraphicsControlBlock &gcb) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
   const GifImageDesc desc = gif->Image;
@@ -170,11 +208,8 @@ static bool read_image(GifFileType *gif, canvas *c, const GraphicsControlBlock &
   for (int row : row_order(desc.Height, desc.Interlace)) {
     if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
     const int y = desc.Top + row;
-    if (y >= bmp->h) continue;
-    for (int x = clip.x; x < clip.x + clip.w; x++) {
-      const GifPixelType index = line[x - desc.Left];
-      if (paints[index]) putpixel(bmp, x, y, colour[index]);
-    }
+    if (y >= bmp->h || clip.w <= 0) continue;
+    paint_row(bmp, y, clip, line.data() + (clip.x - desc.Left), colour, paints);
   }
   return true;
 }

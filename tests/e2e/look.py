@@ -4,6 +4,7 @@ game draws them, and comparisons of screenshot regions against them.
 The game draws in 16-bit colour and X converts it, so comparisons reduce
 both sides to 5-6-5 and allow a small mean difference."""
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -32,6 +33,7 @@ def archive_picture(name):
                            check=True, capture_output=True, timeout=60)
             with Image.open(path) as img:
                 _archive[obj] = img.convert("RGB").resize((800, 600), Image.NEAREST)
+        shutil.rmtree(out)
     return _archive[name].copy()
 
 

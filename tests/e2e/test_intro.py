@@ -1,5 +1,6 @@
 """The intro as a player sees it, and every sound of the game as heard."""
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -45,6 +46,7 @@ def extract_sounds():
         subprocess.run(["dat", "-007", look.PASSWORD, "-e", "-o", path,
                         os.path.join(GAME_DIR, "images", "tolvane.dat"), name], check=True, capture_output=True)
         sounds[name] = read_wav(path)
+    shutil.rmtree(out)
     return sounds
 
 

@@ -1,0 +1,81 @@
+"""The web links: whatever the configured address holds reaches the browser
+launcher as one literal argument, and a held button launches it once."""
+import json
+import os
+import time
+import unittest
+
+from harness import Session
+from test_menu import to_menu
+
+MENU_LINK = (700, 570)   # inside x 633..762, y 566..574
+MATCH_LINK = (528, 581)  # inside x 457..600, y 574..588
+PLAY = (337, 432)
+
+# Stands in for xdg-open: records its arguments, one JSON list a line.
+STAND_IN = """#!/usr/bin/python3
+import json, sys
+with open(%r, "a") as f:
+    f.write(json.dumps(sys.argv[1:]) + "\\n")
+"""
+
+
+class WebLink(unittest.TestCase):
+    def launches(self, record):
+        time.sleep(0.5)  # the launcher runs on its own
+        if not os.path.exists(record):
+            return []
+        with open(record) as f:
+            return [json.loads(line) for line in f]
+
+    def hold(self, s, xy, seconds):
+        s.move(*xy)
+        s.xdo("mousedown", 1)
+        time.sleep(seconds)
+        s.xdo("mouseup", 1)
+        time.sleep(0.2)
+
+    def test_hostile_address_is_one_argument_once_per_press(self):
+        with Session() as s:
+            bin_dir = os.path.join(s.tmp, "bin")
+            os.mkdir(bin_dir)
+            record = os.path.join(s.tmp, "launches")
+            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+                f.write(STAND_IN % record)
+            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+            marks = [os.path.join(s.tmp, "pwned%d" % i) for i in range(4)]
+            address = ("http://x.example/?a=1&b=2 $(touch %s); touch %s | touch %s "
+                       "`touch %s` \"double\" 'single' > out" % tuple(marks))
+            with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
+                f.write("[game]\nweb_address = %s\n" % address)
+            s.start(path_extra=bin_dir)
+            time.sleep(0.3)
+            s.key("space")
+            time.sleep(0.4)
+
+            self.hold(s, MENU_LINK, 1.0)  # many frames with the button down
+            self.assertEqual(self.launches(record), [[address]])
+            self.hold(s, MENU_LINK, 0.1)
+            self.assertEqual(self.launches(record), [[address]] * 2)
+
+            # On the match screen the link lies in the click zone, whose input
+            # step waits for the release: a press that starts after the frame
+            # has sampled the button is the tree's, not the link's. So each
+            # press launches at most once, and some press launches.
+            s.click(*PLAY, after=0.5)
+            counts = [2]
+            for _ in range(6):
+                self.hold(s, MATCH_LINK, 1.0)
+                counts.append(len(self.launches(record)))
+                self.assertLessEqual(counts[-1] - counts[-2], 1, counts)
+            self.assertGreater(counts[-1], 2, "no press on the match's link launched")
+            self.assertEqual(self.launches(record), [[address]] * counts[-1])
+
+            self.assertTrue(s.alive())
+            for mark in marks:
+                self.assertFalse(os.path.exists(mark), "a shell ran: %s exists" % mark)
+            self.assertFalse(os.path.exists(os.path.join(s.game_dir, "out")))
+
+
+if __name__ == "__main__":
+    unittest.main()
