@@ -19,7 +19,8 @@ ROOT = os.path.dirname(HERE)
 parser = argparse.ArgumentParser()
 parser.add_argument("--build", default=os.path.join(ROOT, "build"))
 parser.add_argument("--runs", type=int, default=9)
-parser.add_argument("--idle", type=float, default=5.0, help="seconds of idle CPU measured")
+parser.add_argument("--idle", type=float, default=5.0, help="seconds of each idle CPU window")
+parser.add_argument("--windows", type=int, default=3, help="idle CPU windows, one after the other")
 args = parser.parse_args()
 BUILD = os.path.abspath(args.build)
 
@@ -103,12 +104,14 @@ def match_memory_and_idle(session):
     time.sleep(3.0)  # the level-won panel holds two seconds, then level 2 is up
     pid = session.proc.pid
     peak, now = proc_status(pid, "VmHWM"), proc_status(pid, "VmRSS")
-    before, t0 = cpu_seconds(pid), time.monotonic()
-    time.sleep(args.idle)
-    used, elapsed = cpu_seconds(pid) - before, time.monotonic() - t0
+    shares = []
+    for _ in range(args.windows):
+        before, t0 = cpu_seconds(pid), time.monotonic()
+        time.sleep(args.idle)
+        shares.append((cpu_seconds(pid) - before) / (time.monotonic() - t0))
     if not session.alive():
         raise RuntimeError("the game ended during the match")
-    return peak, now, used / elapsed
+    return peak, now, shares
 
 
 def main():
@@ -124,7 +127,8 @@ def main():
         peak, now, idle = match_memory_and_idle(s)
     print("after a level-1 match: peak resident %.1f MB (VmHWM; now %.1f MB), target < 40 MB"
           % (peak / 1024, now / 1024))
-    print("idle on the match screen: %.1f%% of one core over %.0f s, target < 15%%" % (idle * 100, args.idle))
+    print("idle on the match screen, %% of one core per %.0f s: %s; median %.1f%%, target < 15%%"
+          % (args.idle, " ".join("%.1f" % (x * 100) for x in idle), statistics.median(idle) * 100))
 
 
 if __name__ == "__main__":

@@ -127,10 +127,16 @@ static std::vector<int> row_order(int height, bool interlaced) {
 }
 
 // Writes one decoded row straight into the bitmap's line: the pictures are
-// memory bitmaps, and putpixel per pixel made loading twice as slow as giflib.
+// memory bitmaps, and putpixel per pixel added two thirds to giflib's own
+// decoding time.
+// With paints null every pixel is written (see read_image).
 template <class T>
 static void paint_pixels(T *dest, int count, const GifPixelType *index, const int *colour,
                          const bool *paints) {
+  if (!paints) {
+    for (int x = 0; x < count; x++) dest[x] = static_cast<T>(colour[index[x]]);
+    return;
+  }
   for (int x = 0; x < count; x++)
     if (paints[index[x]]) dest[x] = static_cast<T>(colour[index[x]]);
 }
@@ -149,7 +155,7 @@ static void paint_row(BITMAP *bmp, int y, const area &clip, const GifPixelType *
     case 24:
       // Three bytes a pixel, low byte first, as Allegro's own 24-bit putpixel.
       for (int x = 0; x < clip.w; x++)
-        if (paints[index[x]]) {
+        if (!paints || paints[index[x]]) {
           unsigned char *p = line + 3 * (clip.x + x);
           const int c = colour[index[x]];
           p[0] = c & 0xFF;
@@ -184,6 +190,13 @@ static bool read_image(GifFileType *gif, canvas *c, const GraphicsControlBlock &
   const area clip = {x0, y0, std::min(desc.Left + desc.Width, bmp->w) - x0,
                      std::min(desc.Top + desc.Height, bmp->h) - y0};
 
+  // The canvas starts all mask colour. An opening image over the whole of it
+  // (most pictures) writes every pixel itself instead, the mask colour where
+  // it paints nothing, and spares a pass over the canvas.
+  const bool fills = c->images == 1 && clip.x == 0 && clip.y == 0 && clip.w == bmp->w &&
+                     clip.h == bmp->h && gcb.DisposalMode != DISPOSE_PREVIOUS;
+  if (c->images == 1 && !fills) clear_to_color(bmp, c->mask);
+
   BITMAP *before = nullptr;
   if (gcb.DisposalMode == DISPOSE_PREVIOUS && clip.w > 0 && clip.h > 0) {
     before = create_bitmap(clip.w, clip.h);
@@ -203,13 +216,16 @@ static bool read_image(GifFileType *gif, canvas *c, const GraphicsControlBlock &
     colour[i] = makecol_depth(depth, rgb.Red, rgb.Green, rgb.Blue);
     paints[i] = i != gcb.TransparentColor;
   }
+  if (fills)
+    for (int i = 0; i < 256; i++)
+      if (!paints[i]) colour[i] = c->mask;
 
   std::vector<GifPixelType> line(desc.Width, 0);
   for (int row : row_order(desc.Height, desc.Interlace)) {
     if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
     const int y = desc.Top + row;
     if (y >= bmp->h || clip.w <= 0) continue;
-    paint_row(bmp, y, clip, line.data() + (clip.x - desc.Left), colour, paints);
+    paint_row(bmp, y, clip, line.data() + (clip.x - desc.Left), colour, fills ? nullptr : paints);
   }
   return true;
 }
@@ -231,7 +247,6 @@ static void fill_palette(const GifFileType *gif, const canvas &c, RGB *pal) {
 }
 
 static bool decode(GifFileType *gif, canvas *c) {
-  clear_to_color(c->bmp, c->mask);
   GraphicsControlBlock gcb = no_control();
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;

@@ -76,7 +76,7 @@ def ours(stderr):
 def failed_start(prepare):
     """Starts the game on prepared files and waits for it to end; returns
     (status, its own stderr lines, whether a window of it is still there)."""
-    for attempt in range(3):
+    for _ in range(3):
         with Session(prepare=prepare) as s:
             s.start(wait_window=False)
             status = s.wait_exit(20)
@@ -88,7 +88,7 @@ def failed_start(prepare):
     return status, lines, window
 
 
-class archives:
+class SmallArchives:
     """Small archives packed with Allegro's dat, like the real one."""
 
     def __init__(self):
@@ -108,13 +108,13 @@ class archives:
             w.setframerate(22050)
             w.writeframes(struct.pack("<%dh" % frames, *range(frames)))
 
-    def pack(self, kinds, password=PASSWORD):
+    def pack(self, kinds, password=PASSWORD, compression="-c0"):
         """An archive with one object per entry of kinds (True: bitmap)."""
         out = os.path.join(self.dir, "out.dat")
         if os.path.exists(out):
             os.remove(out)
         for i, bitmap in enumerate(kinds):
-            args = ["dat", "-n0", "-s1", "-c0", "-007", password]
+            args = ["dat", "-n0", "-s1", compression, "-007", password]
             args += ["-bpp", "16", "-t", "BMP"] if bitmap else ["-t", "SAMP"]
             subprocess.run(args + ["-a", out, self.source(i, bitmap)], check=True,
                            stdout=subprocess.DEVNULL, cwd=self.dir)
@@ -133,14 +133,17 @@ def cfg(text):
 
 
 class BadFiles(unittest.TestCase):
-    def assert_fails_naming(self, prepare, name):
-        status, lines, window = failed_start(prepare)
+    def assert_failed_naming(self, result, name):
+        status, lines, window = result
         self.assertIsNotNone(status, "the game hung")
-        self.assertGreaterEqual(status, 0, "the game died of signal %d" % -(status or 0))
+        self.assertGreaterEqual(status, 0, "the game died of signal %d" % -status)
         self.assertEqual(status, 1, lines)
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith("lastcherry: ") and "images/" + name in lines[0], lines)
         self.assertFalse(window, "a window is left open")
+
+    def assert_fails_naming(self, prepare, name):
+        self.assert_failed_naming(failed_start(prepare), name)
 
     def test_every_picture_every_damage(self):
         self.assertEqual(len(PICTURES), 39)
@@ -153,16 +156,13 @@ class BadFiles(unittest.TestCase):
         # whole table to about a minute.
         with concurrent.futures.ThreadPoolExecutor(3) as pool:
             results = list(pool.map(lambda c: (c, failed_start(prepare_for(*c))), cases))
-        for (name, kind), (status, lines, window) in results:
+        for (name, kind), result in results:
             with self.subTest(picture=name, damage=kind):
-                self.assertEqual(status, 1, lines)
-                self.assertEqual(len(lines), 1, lines)
-                self.assertTrue(lines[0].startswith("lastcherry: ") and "images/" + name in lines[0], lines)
-                self.assertFalse(window)
+                self.assert_failed_naming(result, name)
 
     def test_archive(self):
         data = real(ARCHIVE)
-        small = archives()
+        small = SmallArchives()
         try:
             # The test's own archive builder makes archives the game accepts.
             good = small.pack(OBJECTS)
@@ -180,6 +180,9 @@ class BadFiles(unittest.TestCase):
                 "one object": small.pack(OBJECTS[:1]),
                 "sound where a bitmap belongs": small.pack(sound_first),
                 "bitmap where a sound belongs": small.pack(bitmap_for_sound),
+                # Allegro's decoder of compressed archives reads memory it never
+                # set, so a damaged one cannot be checked: none is accepted.
+                "compressed": small.pack(OBJECTS, compression="-c2"),
             }
             rng = random.Random(7)
             cuts = [4, 8, 12, 16, 64, 4096, len(data) // 2, len(data) - 1]

@@ -11,7 +11,6 @@ import unittest
 
 import look
 from harness import Session
-from test_menu import to_menu
 
 SECONDS = float(os.environ.get("LASTCHERRY_SOAK_SECONDS", "240"))
 SANITIZED = bool(os.environ.get("LASTCHERRY_SANITIZED"))
@@ -22,7 +21,7 @@ TREE = (200, 230, 600, 560)
 # or on the tree. A stream of random points alone stays on one screen.
 BUTTONS = ((337, 432), (563, 428), (563, 467), (563, 506),  # Play, levels 1 to 3
            (337, 468), (337, 505), (640, 538), (515, 527),  # Rules, Info, their backs
-           (714, 414), (717, 517),                          # match: restart, back
+           (714, 414), (717, 517), (717, 517),              # match: restart, back
            (700, 570), (528, 581))                          # web links
 KEYS = ("r", "Return", "s", "space", "a", "1")
 SCREENS = ("MENU_BACKGROUND", "GAME_BACKGROUND", "RULES_SCREEN", "INFO_SCREEN")
@@ -85,13 +84,14 @@ class Soak(unittest.TestCase):
                 events += 1
                 if events % 50 == 0:
                     peak = max(peak, rss_kb(s.proc.pid))
-                if events % 10 == 0:
+                if events % 5 == 0:
                     seen[look.closest(s.shot(), pictures, BAND)] += 1
             last = rss_kb(s.proc.pid)
             peak = max(peak, last)
             print("soak: %d events in %.0f s (seed %d), screens seen %s; VmRSS %d kB after the "
                   "menu, %d kB at the end, %d kB at most" % (events, SECONDS, seed, seen, first, last, peak))
-            self.assertTrue(seen["MENU_BACKGROUND"] and seen["GAME_BACKGROUND"], seen)
+            if SECONDS >= 120:  # long enough to have gone back and forth
+                self.assertTrue(seen["MENU_BACKGROUND"] and seen["GAME_BACKGROUND"], seen)
             if not SANITIZED:
                 self.assertLessEqual(last - first, RSS_GROWTH_KB, "seed %d" % seed)
             # Esc leaves any screen for the menu, and from the menu quits.

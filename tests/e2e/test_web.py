@@ -6,7 +6,6 @@ import time
 import unittest
 
 from harness import Session
-from test_menu import to_menu
 
 MENU_LINK = (700, 570)   # inside x 633..762, y 566..574
 MATCH_LINK = (528, 581)  # inside x 457..600, y 574..588

@@ -1,7 +1,7 @@
 // The archive pre-check. Allegro's load_datafile crashes on a damaged file,
 // so archive_whole must refuse every truncation, and whatever damage it lets
-// through must be safe to load. Small archives are packed here with dat, in
-// each of its three compression modes, so every offset can be tried.
+// through must be safe to load. A small archive is packed here with dat, as
+// the real one is, so that every offset can be tried.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>  // mkdtemp
@@ -85,23 +85,22 @@ std::string pack(const std::string &dir, const char *compression, const char *ke
   return *file_bytes(dir + "/" + out);
 }
 
-class archive_damage : public testing::TestWithParam<const char *> {
+class archive_damage : public testing::Test {
  protected:
-  static std::string dir;
-  std::string whole, path;
+  static std::string dir, whole;
+  std::string path = dir + "/try.dat";
 
   static void SetUpTestSuite() {
     char name[] = "/tmp/lastcherry-archive-XXXXXX";
     dir = mkdtemp(name);
+    whole = pack(dir, "-c0", password);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
   void SetUp() override {
-    whole = pack(dir, GetParam(), password);
     ASSERT_FALSE(whole.empty()) << "dat could not pack the test archive";
-    path = dir + "/try.dat";
     packfile_password(password);
   }
   void TearDown() override { packfile_password(nullptr); }
@@ -111,19 +110,19 @@ class archive_damage : public testing::TestWithParam<const char *> {
     return lc::archive_whole(path.c_str());
   }
   // What open_archive does once the pre-check passes; it must not crash.
-  // On a crash, the input is left in try.dat.
-  void load_after_check(const std::string &bytes) {
-    if (!whole_after(bytes)) return;
+  // On a crash, the input is left in try.dat. Returns whether it loaded.
+  bool load_after_check(const std::string &bytes) {
+    if (!whole_after(bytes)) return false;
     DATAFILE *dat = load_datafile(path.c_str());
-    if (dat) {
-      lc::archive_fault(dat);
-      unload_datafile(dat);
-    }
+    if (!dat) return false;
+    lc::archive_fault(dat);
+    unload_datafile(dat);
+    return true;
   }
 };
-std::string archive_damage::dir;
+std::string archive_damage::dir, archive_damage::whole;
 
-TEST_P(archive_damage, the_untouched_archive_passes_and_loads) {
+TEST_F(archive_damage, the_untouched_archive_passes_and_loads) {
   ASSERT_TRUE(whole_after(whole));
   DATAFILE *dat = load_datafile(path.c_str());
   ASSERT_NE(dat, nullptr);
@@ -131,48 +130,71 @@ TEST_P(archive_damage, the_untouched_archive_passes_and_loads) {
   unload_datafile(dat);
 }
 
-TEST_P(archive_damage, every_truncation_is_refused) {
+TEST_F(archive_damage, every_truncation_is_refused) {
   for (size_t cut = 0; cut < whole.size(); cut++)
     EXPECT_FALSE(whole_after(whole.substr(0, cut))) << "cut at " << cut << " of " << whole.size();
 }
 
-TEST_P(archive_damage, other_password_or_none_is_refused) {
+TEST_F(archive_damage, other_password_or_none_is_refused) {
   packfile_password("other");
   EXPECT_FALSE(whole_after(whole));
   packfile_password(nullptr);
   EXPECT_FALSE(whole_after(whole));
   // The same objects packed in the clear, read under the game's password.
   packfile_password(password);
-  const std::string clear = pack(dir, GetParam(), "");
+  const std::string clear = pack(dir, "-c0", "");
   ASSERT_FALSE(clear.empty());
   EXPECT_FALSE(whole_after(clear));
 }
 
 // Every byte changed in three ways; whatever passes the check must load
-// without harm (run under the sanitizers, a stray read shows too).
-TEST_P(archive_damage, any_single_byte_damage_is_safe) {
+// without harm (run under the sanitizers, a stray read shows too). Damage
+// to pixels and samples passes and loads, so the loader is reached.
+TEST_F(archive_damage, any_single_byte_damage_is_safe) {
+  int loaded = 0;
   for (size_t at = 0; at < whole.size(); at++)
     for (int flip : {0x01, 0x80, 0xFF}) {
       std::string bytes = whole;
       bytes[at] = char(bytes[at] ^ flip);
-      load_after_check(bytes);
+      loaded += load_after_check(bytes);
     }
+  EXPECT_GT(loaded, 0);
 }
 
-TEST_P(archive_damage, random_damage_is_safe) {
+TEST_F(archive_damage, random_damage_is_safe) {
   std::mt19937 rng(20240611);
-  for (int round = 0; round < 1500; round++) {
+  int loaded = 0;
+  for (int round = 0; round < 3000; round++) {
     std::string bytes = whole;
     const int hits = 1 + round % 8;
     for (int k = 0; k < hits; k++) bytes[rng() % bytes.size()] = char(rng());
     if (round % 3 == 0) bytes.resize(rng() % bytes.size() + 1);
-    load_after_check(bytes);
+    loaded += load_after_check(bytes);
   }
+  EXPECT_GT(loaded, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(compression, archive_damage, testing::Values("-c0", "-c1", "-c2"),
+// Allegro's LZSS decoder reads bytes of its window it never set, so a
+// damaged compressed archive may decode differently on each read: the check
+// cannot vouch for what the loader will see, and refuses compression.
+class compressed_archive : public testing::TestWithParam<const char *> {
+ protected:
+  scratch_dir dir;
+  void TearDown() override { packfile_password(nullptr); }
+};
+
+TEST_P(compressed_archive, is_refused_even_whole) {
+  const std::string bytes = pack(dir.path, GetParam(), password);
+  ASSERT_FALSE(bytes.empty());
+  packfile_password(password);
+  write_file("packed.dat", bytes);
+  EXPECT_FALSE(lc::archive_whole("packed.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(modes, compressed_archive, testing::Values("-c1", "-c2"),
                          [](const testing::TestParamInfo<const char *> &i) {
-                           return std::string(i.param + 1);
+                           return i.param[2] == '1' ? std::string("each_object")
+                                                    : std::string("whole_file");
                          });
 
 }  // namespace
