@@ -47,9 +47,18 @@ class Match:
         self.on_tree -= set(picks)
 
     def computer_moves(self):
-        """Waits out the computer's one-second panel and reads its take."""
-        time.sleep(1.5)
-        level, left, took = self.numbers()
+        """Waits out the computer's one-second panel and reads its take.
+
+        Reads again until the numbers agree with a move of 1 to level + 1
+        fruit: a loaded machine can show the screen a few frames late."""
+        time.sleep(1.3)
+        end = time.time() + 6
+        while True:
+            level, left, took = self.numbers()
+            if (level == self.level and 1 <= took <= self.level + 1
+                    and left == len(self.on_tree) - took) or time.time() > end:
+                break
+            time.sleep(0.3)
         self.on_tree -= set(sorted(self.on_tree)[:took])
         self.t.assertEqual((level, left), (self.level, len(self.on_tree)))
         return took
