@@ -92,7 +92,7 @@ class SmallArchives:
     """Small archives packed with Allegro's dat, like the real one."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="lastcherry-dat-")
+        self.dir = tempfile.mkdtemp(prefix="lastcherry-small-dat-")
         for i in range(len(OBJECTS)):
             Image.new("RGB", (4 + i, 3), (30 * i, 90, 220 - 20 * i)).save(self.source(i, True))
             self.wav(self.source(i, False), 6 + i)

@@ -82,7 +82,7 @@ std::string pack(const std::string &dir, const char *compression, const char *ke
     args.insert(args.end(), {"-a", out, file});
     if (run(args, dir) != 0) return "";
   }
-  return *file_bytes(dir + "/" + out);
+  return file_bytes(dir + "/" + out).value_or("");
 }
 
 class archive_damage : public testing::Test {
