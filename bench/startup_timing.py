@@ -55,12 +55,12 @@ def intro_points(game_dir):
     return points
 
 
-def spec(points):
+def point_list(points):
     return ";".join(",".join(str(v) for v in p) for p in points)
 
 
 def first_frame_ms(session, title, points, command, cwd):
-    out = subprocess.run([FIRST_FRAME, title, spec(points)] + command, cwd=cwd, env=session.env,
+    out = subprocess.run([FIRST_FRAME, title, point_list(points)] + command, cwd=cwd, env=session.env,
                          capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError("%s: %s" % (command[0], out.stderr.strip()[-300:]))
