@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "../memory_packfile.h"
 
 namespace lc {
 namespace {
@@ -371,47 +372,10 @@ TEST_F(GifFiles, MissingFileGivesNull) {
 
 // Reading through packfiles.
 
-struct memory {
-  const bytes *data;
-  long pos;
-};
-int mem_close(void *) { return 0; }
-int mem_getc(void *u) {
-  memory *m = static_cast<memory *>(u);
-  return m->pos < static_cast<long>(m->data->size()) ? (*m->data)[m->pos++] : EOF;
-}
-int mem_ungetc(int c, void *u) {
-  memory *m = static_cast<memory *>(u);
-  if (m->pos == 0) return EOF;
-  m->pos--;
-  return c;
-}
-long mem_read(void *p, long n, void *u) {
-  memory *m = static_cast<memory *>(u);
-  const long k = std::min(n, static_cast<long>(m->data->size()) - m->pos);
-  std::memcpy(p, m->data->data() + m->pos, k);
-  m->pos += k;
-  return k;
-}
-int mem_putc(int, void *) { return EOF; }
-long mem_write(const void *, long, void *) { return 0; }
-int mem_seek(void *u, int offset) {
-  memory *m = static_cast<memory *>(u);
-  m->pos = std::min(m->pos + offset, static_cast<long>(m->data->size()));
-  return 0;
-}
-int mem_eof(void *u) {
-  memory *m = static_cast<memory *>(u);
-  return m->pos >= static_cast<long>(m->data->size());
-}
-int mem_error(void *) { return 0; }
-const PACKFILE_VTABLE memory_vtable = {mem_close, mem_getc, mem_ungetc, mem_read, mem_putc,
-                                       mem_write, mem_seek, mem_eof,    mem_error};
-
 // Loads from memory the way the fuzz target will.
 BITMAP *load_from_memory(const bytes &data, long *stopped_at = nullptr) {
-  memory m = {&data, 0};
-  PACKFILE *f = pack_fopen_vtable(&memory_vtable, &m);
+  memory m;
+  PACKFILE *f = open_memory(&m, data.data(), static_cast<long>(data.size()));
   if (!f) return nullptr;
   BITMAP *bmp = load_gif_pf(f, nullptr);
   if (stopped_at) *stopped_at = m.pos;
@@ -424,8 +388,8 @@ TEST(GifPackfile, StopsAtTrailerAndLeavesFileOpen) {
   const bytes gif = plain();
   bytes data = gif;
   data.insert(data.end(), {'T', 'A', 'I', 'L'});
-  memory m = {&data, 0};
-  PACKFILE *f = pack_fopen_vtable(&memory_vtable, &m);
+  memory m;
+  PACKFILE *f = open_memory(&m, data.data(), static_cast<long>(data.size()));
   ASSERT_NE(f, nullptr);
   BITMAP *bmp = load_gif_pf(f, nullptr);
   ASSERT_NE(bmp, nullptr);
