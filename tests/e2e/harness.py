@@ -19,6 +19,13 @@ GAME_DIR = os.path.join(BUILD, "game")
 ASSET_DIR = os.path.join(BUILD, "assets")  # full-window pictures as the generator drew them
 HOLD = 0.06  # the game samples the button once a frame: hold each press this long
 
+# Stands in for xdg-open: records its arguments, one JSON list a line.
+BROWSER = """#!/usr/bin/python3
+import json, sys
+with open(%r, "a") as f:
+    f.write(json.dumps(sys.argv[1:]) + "\\n")
+"""
+
 ASOUNDRC = """pcm.!default {
   type file
   slave.pcm "null"
@@ -51,6 +58,18 @@ class Session:
     @property
     def progress_path(self):
         return os.path.join(self.game_dir, "images", "test.txt")
+
+    def stand_in_browser(self):
+        """A folder to put first on the game's PATH, whose xdg-open only
+        records its arguments, and the file it records them in."""
+        bin_dir = os.path.join(self.tmp, "bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        record = os.path.join(self.tmp, "launches")
+        path = os.path.join(bin_dir, "xdg-open")
+        with open(path, "w") as f:
+            f.write(BROWSER % record)
+        os.chmod(path, 0o755)
+        return bin_dir, record
 
     def progress(self):
         with open(self.progress_path) as f:

@@ -28,9 +28,6 @@ SCREENS = ("MENU_BACKGROUND", "GAME_BACKGROUND", "RULES_SCREEN", "INFO_SCREEN")
 BAND = (0, 0, 800, 200)  # above the panels and the tree
 
 # Stands in for xdg-open, so the web links can be clicked too.
-STAND_IN = "#!/bin/sh\necho launched >> %s\n"
-
-
 def rss_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -49,12 +46,7 @@ class Soak(unittest.TestCase):
         seed = int(os.environ.get("LASTCHERRY_SOAK_SEED", random.randrange(1 << 30)))
         rng = random.Random(seed)
         with Session(progress="3") as s:  # every level open
-            bin_dir = os.path.join(s.tmp, "bin")
-            os.mkdir(bin_dir)
-            launched = os.path.join(s.tmp, "launched")
-            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-                f.write(STAND_IN % launched)
-            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+            bin_dir, _ = s.stand_in_browser()
             s.start(path_extra=bin_dir)
             time.sleep(0.3)
             s.key("space")

@@ -11,13 +11,6 @@ MENU_LINK = (700, 570)   # inside x 633..762, y 566..574
 MATCH_LINK = (528, 581)  # inside x 457..600, y 574..588
 PLAY = (337, 432)
 
-# Stands in for xdg-open: records its arguments, one JSON list a line.
-STAND_IN = """#!/usr/bin/python3
-import json, sys
-with open(%r, "a") as f:
-    f.write(json.dumps(sys.argv[1:]) + "\\n")
-"""
-
 
 class WebLink(unittest.TestCase):
     def launches(self, record):
@@ -36,12 +29,7 @@ class WebLink(unittest.TestCase):
 
     def test_hostile_address_is_one_argument_once_per_press(self):
         with Session() as s:
-            bin_dir = os.path.join(s.tmp, "bin")
-            os.mkdir(bin_dir)
-            record = os.path.join(s.tmp, "launches")
-            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-                f.write(STAND_IN % record)
-            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+            bin_dir, record = s.stand_in_browser()
             marks = [os.path.join(s.tmp, "pwned%d" % i) for i in range(4)]
             address = ("http://x.example/?a=1&b=2 $(touch %s); touch %s | touch %s "
                        "`touch %s` \"double\" 'single' > out" % tuple(marks))
