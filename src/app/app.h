@@ -1,6 +1,7 @@
 // The application shell: start-up, the main menu and its two information
 // screens, settings, the web link and shutdown.
 #pragma once
+#include <csignal>
 
 namespace lc {
 
@@ -21,14 +22,17 @@ enum menu_button {
 extern const rect menu_rects[menu_button_count];
 
 extern int enable2, enable3;   // level buttons unlocked by the progress value
-extern volatile int closing;   // the window's close button was pressed
+
+// What asked the game to close, read by every loop: 0 while it runs, else
+// the signal that ended it or window_closed. The window's close button and
+// the signal handlers set it, and nothing else.
+extern volatile std::sig_atomic_t closing;
+const int window_closed = -1;
 
 // Settings from lastcherry.cfg, section [game].
 extern char web_address[1024];
 void read_settings();
 
-// Starts the browser on web_address: no shell, one argument, not waited for.
-void open_web();
 // Call once per frame with whether the web link is pressed this frame; the
 // browser starts once per press, however long the button is held.
 void web_press(bool pressed);
@@ -38,6 +42,27 @@ bool menu_frame();   // one main-menu frame; false to shut down
 void rules_screen();
 void info_screen();
 void padlocks();     // unlocks the level buttons or draws their padlocks
-void shutdown();
+void shutdown();     // and, when a signal asked for it, ends by that signal
+
+// Ends start-up: one line "lastcherry: <what> <name>" on stderr (and where
+// the player has no console, in a message box), status 1.
+[[noreturn]] void fatal(const char *what, const char *name = nullptr);
+
+// The pieces that differ by platform, each one file per platform
+// (web_posix.cpp, web_windows.cpp; process_posix.cpp, process_windows.cpp).
+
+// Opens web_address in the player's browser: no shell or command processor
+// sees it, and it is not waited for.
+void open_web();
+// Collects browsers that have exited; once per frame.
+void reap_web();
+// After allegro_init: SIGINT, SIGTERM and SIGHUP only set closing. Signals
+// the game was started with ignored (nohup) stay ignored.
+void catch_signals();
+// After the normal shutdown, when a signal closed the game: ends the process
+// as killed by that signal, so that its parent sees why it ended.
+void end_by_signal(int sig);
+// Shows a start-up failure's line to a player who has no console.
+void report_failure(const char *line);
 
 }  // namespace lc

@@ -8,12 +8,16 @@
 
 namespace lc {
 
-volatile int closing = 0;
+volatile std::sig_atomic_t closing = 0;
 
-static void on_close() { closing = 1; }
+// A signal that came first stays the reason the game ends.
+static void on_close() {
+  if (!closing) closing = window_closed;
+}
 
 void start() {
   if (allegro_init() != 0) fatal("cannot initialise Allegro:", allegro_error);
+  catch_signals();
   read_settings();
   algif_init();
   if (install_keyboard() != 0) fatal("cannot install the keyboard");
@@ -39,6 +43,9 @@ void start() {
   clear_keybuf();
 }
 
-void shutdown() { packfile_password(nullptr); }
+void shutdown() {
+  packfile_password(nullptr);
+  if (closing > 0) end_by_signal(closing);
+}
 
 }  // namespace lc

@@ -1,7 +1,21 @@
 // The resource archive "images/tolvane.dat": the four full-window pictures
 // and the four sounds, in an Allegro datafile read under a password.
-#include <cstring>
+//
+// Allegro's load_datafile trusts every size it reads and crashes on a
+// damaged file; and a compressed archive would be decoded twice, once to
+// check it and once to load it, by an LZSS decoder that starts from a window
+// it leaves partly unset, so the two decodings of a damaged file can differ.
+// So the archive is read once, through Allegro's packfile layer (which undoes
+// the password and the compression, of the whole file or of each object),
+// every object is checked as it comes out, and Allegro's loader for its type
+// builds it from those same bytes in memory.
+#include <allegro.h>
+#include <allegro/internal/aintern.h>  // _datafile_type: Allegro's loader for each object type
 
+#include <cstdlib>
+#include <vector>
+
+#include "app/app.h"
 #include "files/files.h"
 #include "tolvane.h"
 
@@ -12,87 +26,105 @@ char buf[256] = "";
 char archive_password[64] = "quilm";
 const int archive_objects = 8;
 
-// Allegro's loader trusts every size it reads; these bound what we accept.
-static const int max_objects = 1024;
+// Far above what the game's archive holds, far below what a hostile header
+// could make the loaders allocate.
+static const long max_objects = 1024;
 static const long max_object_bytes = 64L << 20;
+static const long max_property_bytes = 4096;
 static const int max_side = 4096;
 
-static long get32(PACKFILE *f) { return pack_mgetl(f); }
-
-// Reads the next limit bytes of f and keeps none of them; returns how many
-// there were, stopping past max_object_bytes.
-static long drain(PACKFILE *f, long limit) {
-  static char scratch[1 << 16];
-  long got = 0;
-  while (got <= max_object_bytes && got < limit) {
-    long want = sizeof scratch;
-    if (limit - got < want) want = limit - got;
-    long n = pack_fread(scratch, want, f);
-    if (n <= 0) break;
-    got += n;
+// Reads the body of the object chunk f is at. pack_fopen_chunk undoes the
+// object's own compression; the chunk ends early when the file does.
+static bool read_chunk(PACKFILE *f, std::vector<unsigned char> &body) {
+  PACKFILE *chunk = pack_fopen_chunk(f, FALSE);
+  if (!chunk) return false;
+  const long size = chunk->normal.todo;  // the unpacked size the chunk claims
+  bool ok = size >= 0 && size <= max_object_bytes;
+  if (ok) {
+    body.resize(size);
+    ok = pack_fread(body.data(), size, chunk) == size && !pack_ferror(chunk);
   }
-  return got;
+  pack_fclose_chunk(chunk);
+  return ok && !pack_ferror(f);
 }
 
-// Reads an object's body, the next size bytes of f, and checks it holds
-// exactly what it should; for pictures and sounds, also that their own
-// header agrees with that size.
-static bool body_whole(PACKFILE *f, long type, long size) {
-  long header[3] = {0, 0, 0};  // bits, width/freq, height/length
-  const long header_size = type == DAT_BITMAP ? 6 : 8;
-  if (size < header_size) return false;
-  header[0] = static_cast<short>(pack_mgetw(f));
-  header[1] = pack_mgetw(f);
-  header[2] = type == DAT_BITMAP ? pack_mgetw(f) : get32(f);
-  if (pack_ferror(f) || pack_feof(f)) return false;
-  const long rest = size - header_size;
-  long got = drain(f, rest);
-  if (got != rest || got > max_object_bytes || pack_ferror(f)) return false;
+static long get16(const std::vector<unsigned char> &b, size_t at) { return b[at] << 8 | b[at + 1]; }
+
+// Whether a body holds exactly the picture or sound its own header says.
+static bool body_whole(long type, const std::vector<unsigned char> &body) {
+  const long size = static_cast<long>(body.size());
   if (type == DAT_BITMAP) {
-    long bits = header[0], w = header[1], h = header[2];
-    long bytes = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : bits == 24 ? 3 : bits == 32 || bits == -32 ? 4 : 0;
-    return bytes && w > 0 && h > 0 && w <= max_side && h <= max_side && got == w * h * bytes;
+    if (size < 6) return false;
+    const long bits = static_cast<short>(get16(body, 0)), w = get16(body, 2), h = get16(body, 4);
+    const long bytes = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : bits == 24 ? 3 : bits == 32 || bits == -32 ? 4 : 0;
+    return bytes && w > 0 && h > 0 && w <= max_side && h <= max_side && size - 6 == w * h * bytes;
   }
-  long bits = header[0], length = header[2];
+  if (size < 8) return false;
+  const long bits = static_cast<short>(get16(body, 0));
+  const long length = get16(body, 4) << 16 | get16(body, 6);
   long per = (bits == 8 || bits == -8) ? 1 : (bits == 16 || bits == -16) ? 2 : 0;
-  if (bits < 0) per *= 2;
-  return per && length >= 0 && got == length * per;
+  if (bits < 0) per *= 2;  // stereo
+  return per && length >= 0 && size - 8 == length * per;
 }
 
-// Checks one object's chunk, read straight from the archive: its two sizes,
-// stored and unpacked, then its body.
-static bool chunk_whole(PACKFILE *f, long type) {
-  long stored = get32(f), size = get32(f);
-  // Different sizes mean a compressed chunk, refused as below.
-  return !pack_ferror(f) && stored == size && body_whole(f, type, size);
+// Allegro's loader for one object, fed the checked body from memory.
+static void *load_object(long type, const std::vector<unsigned char> &body) {
+  for (int i = 0; i < MAX_DATAFILE_TYPES; i++) {
+    if (_datafile_type[i].type != type || !_datafile_type[i].load) continue;
+    memory_file m;
+    PACKFILE *f = open_memory(&m, body.data(), static_cast<long>(body.size()));
+    if (!f) return nullptr;
+    void *object = _datafile_type[i].load(f, static_cast<long>(body.size()));
+    pack_fclose(f);
+    return object;
+  }
+  return nullptr;
 }
 
-// Allegro's LZSS decoder starts from a window it leaves partly uninitialised
-// (valgrind shows it): a damaged compressed archive can decode one way here
-// and another way in load_datafile, so no check can vouch for it. The game's
-// archive is packed uncompressed (dat -c0); a compressed one is refused.
-bool archive_whole(const char *path) {
+// Properties (an object's name, for one) come before it; the game uses none.
+static bool skip_properties(PACKFILE *f, long &id) {
+  static unsigned char scratch[max_property_bytes];
+  id = pack_mgetl(f);
+  while (id == DAT_PROPERTY) {
+    pack_mgetl(f);  // the property's type
+    const long size = pack_mgetl(f);
+    if (size < 0 || size > max_property_bytes || pack_fread(scratch, size, f) != size) return false;
+    id = pack_mgetl(f);
+  }
+  return !pack_feof(f) && !pack_ferror(f);
+}
+
+DATAFILE *read_archive(const char *path) {
   PACKFILE *f = pack_fopen(path, F_READ_PACKED);
-  if (!f) return false;
-  bool ok = !f->normal.unpack_data && get32(f) == DAT_MAGIC;
-  long count = ok ? get32(f) : 0;
-  ok = ok && count > 0 && count <= max_objects;
-  for (long i = 0; ok && i < count; i++) {
-    long id = get32(f);
-    while (ok && id == DAT_PROPERTY) {
-      get32(f);  // property type
-      long size = get32(f);
-      ok = size >= 0 && size <= 4096 && !pack_feof(f) && pack_fseek(f, size) == 0;
-      id = get32(f);
-    }
+  if (!f) return nullptr;
+  const long count = pack_mgetl(f) == DAT_MAGIC ? pack_mgetl(f) : 0;
+  if (count <= 0 || count > max_objects || pack_ferror(f)) {
+    pack_fclose(f);
+    return nullptr;
+  }
+  DATAFILE *dat = static_cast<DATAFILE *>(std::calloc(count + 1, sizeof(DATAFILE)));
+  std::vector<unsigned char> body;
+  long built = 0;
+  for (; dat && built < count; built++) {
+    long id = 0;
     // The game's archive holds bitmaps and samples only. Allegro's loaders
     // for its other types (sprites, fonts, nested datafiles) trust their own
     // headers: a few bytes of sprite claiming 65535 x 65535 pixels crash it.
-    ok = ok && !pack_feof(f) && !pack_ferror(f) && (id == DAT_BITMAP || id == DAT_SAMPLE) &&
-         chunk_whole(f, id);
+    if (!skip_properties(f, id) || (id != DAT_BITMAP && id != DAT_SAMPLE)) break;
+    if (!read_chunk(f, body) || !body_whole(id, body)) break;
+    dat[built].dat = load_object(id, body);
+    if (!dat[built].dat) break;
+    dat[built].type = id;
+    dat[built].size = static_cast<long>(body.size());
   }
   pack_fclose(f);
-  return ok;
+  if (!dat) return nullptr;
+  dat[built].type = DAT_END;
+  if (built < count) {
+    unload_datafile(dat);
+    return nullptr;
+  }
+  return dat;
 }
 
 const char *archive_fault(const DATAFILE *dat) {
@@ -109,9 +141,8 @@ const char *archive_fault(const DATAFILE *dat) {
 void open_archive() {
   packfile_password(archive_password);
   replace_filename(buf, buf, "images/tolvane.dat", sizeof buf);
-  if (!archive_whole(buf)) fatal("cannot read the archive (missing, damaged or another password):", buf);
-  datafile = load_datafile(buf);
-  if (!datafile) fatal("cannot read the archive:", buf);
+  datafile = read_archive(buf);
+  if (!datafile) fatal("cannot read the archive (missing, damaged or another password):", buf);
   if (const char *why = archive_fault(datafile)) fatal(why, buf);
   static_assert(DAT_GAME_BACKGROUND == 0 && DAT_INTRO_CUE == 7, "archive index header out of step");
 }

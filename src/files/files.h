@@ -40,10 +40,20 @@ void loading();
 void open_archive();
 void read_progress();
 void save_progress(int level);
+// Removes the temporary copies of test.txt that a killed save left behind.
+void remove_leftovers();
 
-// Checks that the archive at path is whole and readable under the password set
-// with packfile_password, before Allegro's loader (which crashes on damage) sees it.
-bool archive_whole(const char *path);
+// Writes text to a new file beside path, then renames it over path, so that
+// path always holds the old text or the new, whole (one file per platform:
+// replace_posix.cpp, replace_windows.cpp). The new file keeps the mode a
+// plain fopen would give. False, and nothing left beside path, on failure.
+bool replace_file(const char *path, const char *text);
+
+// Reads the archive at path under the password set with packfile_password,
+// compressed or not, and checks each object before it is built: null when
+// the file is missing, damaged, under another password, or holds anything
+// but whole bitmaps and samples.
+DATAFILE *read_archive(const char *path);
 // Checks the loaded archive holds the game's eight objects of the right kinds.
 const char *archive_fault(const DATAFILE *dat);
 
@@ -52,12 +62,16 @@ void algif_init();
 BITMAP *load_gif(const char *path, RGB *pal);
 BITMAP *load_gif_pf(PACKFILE *f, RGB *pal);
 int save_gif(const char *path, BITMAP *bmp, const RGB *pal);
+
+// A read-only packfile over size bytes at data; m must outlive it.
+struct memory_file {
+  const unsigned char *data;
+  long size, pos;
+};
+PACKFILE *open_memory(memory_file *m, const unsigned char *data, long size);
 // Largest logical screen load_gif accepts, each side: far above the game's
 // 800 x 600 pictures, far below what a hostile header could make it allocate.
 const int gif_max_side = 4096;
-
-// Ends start-up: one line "lastcherry: <what> <name>" on stderr, status 1.
-[[noreturn]] void fatal(const char *what, const char *name = nullptr);
 
 }  // namespace lc
 

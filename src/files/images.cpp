@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "files/files.h"
 
 namespace lc {

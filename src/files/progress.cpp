@@ -1,11 +1,12 @@
 // The progress file "images/test.txt": one decimal integer, no newline.
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <string>
 
 #include "files/files.h"
 
@@ -19,6 +20,7 @@ static const char progress_path[] = "images/test.txt";
 // but a number that does not fit an int counts as no number rather than
 // whatever an overflowing scanf would leave.
 void read_progress() {
+  remove_leftovers();
   FILE *f = std::fopen(progress_path, "r");
   if (!f) return;
   int ch = std::fgetc(f);
@@ -43,22 +45,24 @@ void read_progress() {
   arra = static_cast<int>(value);
 }
 
-// Written to a fresh file beside the old one and renamed over it, so a crash
-// or a kill mid-write leaves either the old value or the new one.
 void save_progress(int lvl) {
-  char tmp[] = "images/test.txt.XXXXXX";
-  int fd = mkstemp(tmp);
-  if (fd < 0) return;
-  fchmod(fd, 0644);  // mkstemp makes it private; keep the mode a plain fopen gives
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    unlink(tmp);
-    return;
+  remove_leftovers();
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", lvl);
+  replace_file(progress_path, text);
+}
+
+// A kill between writing the temporary copy and renaming it leaves
+// "test.txt." and six letters or digits; nothing else is named so.
+void remove_leftovers() {
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator("images", ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string stem = "test.txt.";
+    if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
+        std::all_of(name.begin() + stem.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      std::filesystem::remove(entry.path(), ec);
   }
-  bool ok = std::fprintf(f, "%d", lvl) > 0 && std::fflush(f) == 0 && fsync(fd) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp, progress_path) != 0) unlink(tmp);
 }
 
 }  // namespace lc

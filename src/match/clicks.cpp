@@ -17,8 +17,12 @@ int timdiff = 0;
 
 static const int double_click_ms = 120;
 
-// Runs on Allegro's timer thread: nothing but the count.
-void inc_xx() { xx = xx + 1; }
+// Runs on Allegro's timer thread: nothing but the count. It wraps after
+// 49.7 days, in unsigned arithmetic, where a signed int would overflow.
+void inc_xx() { xx = static_cast<int>(static_cast<unsigned>(xx) + 1u); }
+
+// Milliseconds from then to now, right across the counter's wrap.
+static int since(int then) { return static_cast<int>(static_cast<unsigned>(xx) - static_cast<unsigned>(then)); }
 
 // Installing the same callback again only sets its period anew.
 void set_timer() { install_int(inc_xx, 1); }
@@ -34,8 +38,10 @@ void play() {
     return;
   }
   if (in_click_zone(mx, my) && (mouse_b & 1)) {
-    // The whole game waits here for the release; the press counts where it was seen.
-    while (mouse_b & 1) {
+    // The whole game waits here for the release; the press counts where it
+    // was seen. Closing the game ends the wait too: a release X never
+    // delivers must not keep the game from closing.
+    while ((mouse_b & 1) && !closing) {
     }
     click_start = 1;
     if (starttime == 0) {
@@ -52,7 +58,7 @@ void play() {
     player = 2;
   }
   if (click_start == 1) {
-    timdiff = xx - starttime;
+    timdiff = since(starttime);
     if (timdiff > double_click_ms) singleclick(max, may);
   }
 }

@@ -78,7 +78,10 @@ class Session:
     def _start_x(self):
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            # -noreset: without it the server resets whenever its last client
+            # disconnects, and a client connecting meanwhile (the game, while
+            # xdotool polls) is dropped.
+            ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
@@ -95,30 +98,25 @@ class Session:
             raise RuntimeError("xdotool %s: %s" % (args, out.stderr))
         return out.stdout
 
-    def start(self, wait_window=True, path_extra=None, command=("./lastcherry",)):
-        # Now and then, on a loaded machine, Allegro's X start-up fails on a
-        # server that answers every other client; a fresh start then works.
-        for attempt in range(3):
-            self._launch(path_extra, command)
-            if not wait_window:
-                return self
-            try:
-                self.find_window()
-                return self
-            except RuntimeError:
-                if attempt == 2 or "cannot initialise Allegro" not in self.stderr():
-                    raise
-                self.out.close()
-                self.err.close()
-
-    def _launch(self, path_extra, command):
+    def start(self, wait_window=True, path_extra=None, command=("./lastcherry",), ignore=()):
+        """Starts the game as a terminal or a desktop would: the signals that
+        end programs at their default action, except those in ignore (as
+        nohup ignores SIGHUP)."""
         env = dict(self.env)
         if path_extra:
             env["PATH"] = path_extra + ":" + env["PATH"]
         self.out = open(os.path.join(self.tmp, "stdout"), "w")
         self.err = open(os.path.join(self.tmp, "stderr"), "w")
+
+        def dispositions():
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(sig, signal.SIG_IGN if sig in ignore else signal.SIG_DFL)
+
         self.proc = subprocess.Popen(list(command), cwd=self.game_dir, env=env,
-                                     stdout=self.out, stderr=self.err)
+                                     stdout=self.out, stderr=self.err, preexec_fn=dispositions)
+        if wait_window:
+            self.find_window()
+        return self
 
     def find_window(self, timeout=20):
         end = time.time() + timeout

@@ -76,15 +76,11 @@ def ours(stderr):
 def failed_start(prepare):
     """Starts the game on prepared files and waits for it to end; returns
     (status, its own stderr lines, whether a window of it is still there)."""
-    for _ in range(3):
-        with Session(prepare=prepare) as s:
-            s.start(wait_window=False)
-            status = s.wait_exit(20)
-            lines = ours(s.stderr())
-            window = bool(s.xdo("search", "--name", "^Last Cherry$", check=False).split())
-        # A rare X start-up hiccup on a loaded machine; a fresh start works.
-        if not (status == 1 and lines and "cannot initialise Allegro" in lines[0]):
-            return status, lines, window
+    with Session(prepare=prepare) as s:
+        s.start(wait_window=False)
+        status = s.wait_exit(20)
+        lines = ours(s.stderr())
+        window = bool(s.xdo("search", "--name", "^Last Cherry$", check=False).split())
     return status, lines, window
 
 

@@ -11,21 +11,23 @@
 #include <vector>
 
 #include "files/files.h"
-#include "../memory_packfile.h"
 
 namespace {
 
 // giflib reading straight from the input, for the oracle below.
 int read_memory(GifFileType *gif, GifByteType *dest, int n) {
-  memory *m = static_cast<memory *>(gif->UserData);
-  return static_cast<int>(mem_read(dest, n, m));
+  lc::memory_file *m = static_cast<lc::memory_file *>(gif->UserData);
+  const long k = std::max(0L, std::min(static_cast<long>(n), m->size - m->pos));
+  if (k) std::memcpy(dest, m->data + m->pos, k);
+  m->pos += k;
+  return static_cast<int>(k);
 }
 
 // The 16-bit colours a picture of this file may hold: the mask colour and
 // every colour of its global and local tables. false when giflib cannot walk
 // the file to its end, and nothing can be said.
 bool colours_of(const uint8_t *data, size_t size, std::vector<bool> *allowed) {
-  memory m = {data, static_cast<long>(size), 0};
+  lc::memory_file m = {data, static_cast<long>(size), 0};
   int error = 0;
   GifFileType *gif = DGifOpen(&m, read_memory, &error);
   if (!gif) return false;
@@ -77,8 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  memory m;
-  PACKFILE *f = open_memory(&m, data, static_cast<long>(size));
+  lc::memory_file m;
+  PACKFILE *f = lc::open_memory(&m, data, static_cast<long>(size));
   if (!f) return 0;
   PALETTE pal;
   // Every other input also asks for the palette, so that path is fuzzed too.

@@ -1,7 +1,7 @@
-// The archive pre-check. Allegro's load_datafile crashes on a damaged file,
-// so archive_whole must refuse every truncation, and whatever damage it lets
-// through must be safe to load. A small archive is packed here with dat, as
-// the real one is, so that every offset can be tried.
+// The archive reader. Allegro's own loader crashes on a damaged file, so
+// read_archive must refuse every truncation, and whatever damage it lets
+// through must load safely. Small archives are packed here with dat, as the
+// real one is, stored plain or compressed, so that every offset can be tried.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>  // mkdtemp
@@ -85,83 +85,92 @@ std::string pack(const std::string &dir, const char *compression, const char *ke
   return file_bytes(dir + "/" + out).value_or("");
 }
 
-class archive_damage : public testing::Test {
+// The three ways dat stores an archive: plain, each object compressed, the
+// whole file compressed. All load alike.
+const char *const compressions[] = {"-c0", "-c1", "-c2"};
+
+std::string compression_name(const testing::TestParamInfo<const char *> &i) {
+  return i.param[2] == '0' ? "plain" : i.param[2] == '1' ? "each_object_packed" : "whole_file_packed";
+}
+
+class archive_damage : public testing::TestWithParam<const char *> {
  protected:
-  static std::string dir, whole;
+  static std::string dir;
   std::string path = dir + "/try.dat";
+  std::string whole;
 
   static void SetUpTestSuite() {
     char name[] = "/tmp/lastcherry-archive-XXXXXX";
     dir = mkdtemp(name);
-    whole = pack(dir, "-c0", password);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
   void SetUp() override {
+    whole = pack(dir, GetParam(), password);
     ASSERT_FALSE(whole.empty()) << "dat could not pack the test archive";
     packfile_password(password);
   }
   void TearDown() override { packfile_password(nullptr); }
 
-  bool whole_after(const std::string &bytes) {
+  // Reads bytes as the game would; on a crash the input is left in try.dat.
+  // Returns whether it loaded.
+  bool loads(const std::string &bytes) {
     write_file(path, bytes);
-    return lc::archive_whole(path.c_str());
-  }
-  // What open_archive does once the pre-check passes; it must not crash.
-  // On a crash, the input is left in try.dat. Returns whether it loaded.
-  bool load_after_check(const std::string &bytes) {
-    if (!whole_after(bytes)) return false;
-    DATAFILE *dat = load_datafile(path.c_str());
+    DATAFILE *dat = lc::read_archive(path.c_str());
     if (!dat) return false;
     lc::archive_fault(dat);
     unload_datafile(dat);
     return true;
   }
 };
-std::string archive_damage::dir, archive_damage::whole;
+std::string archive_damage::dir;
 
-TEST_F(archive_damage, the_untouched_archive_passes_and_loads) {
-  ASSERT_TRUE(whole_after(whole));
-  DATAFILE *dat = load_datafile(path.c_str());
+TEST_P(archive_damage, the_untouched_archive_loads_every_object) {
+  write_file(path, whole);
+  DATAFILE *dat = lc::read_archive(path.c_str());
   ASSERT_NE(dat, nullptr);
   EXPECT_EQ(lc::archive_fault(dat), nullptr);
+  // The objects are those bmp() and wav() made: 3 + i pixels wide, 5 + i samples long.
+  for (int i : {0, 3, 5, 6}) EXPECT_EQ(static_cast<BITMAP *>(dat[i].dat)->w, 3 + i);
+  for (int i : {1, 2, 4, 7}) EXPECT_EQ(static_cast<SAMPLE *>(dat[i].dat)->len, 5u + i);
+  EXPECT_EQ(dat[8].type, DAT_END);
   unload_datafile(dat);
 }
 
-TEST_F(archive_damage, every_truncation_is_refused) {
+TEST_P(archive_damage, every_truncation_is_refused) {
   for (size_t cut = 0; cut < whole.size(); cut++)
-    EXPECT_FALSE(whole_after(whole.substr(0, cut))) << "cut at " << cut << " of " << whole.size();
+    EXPECT_FALSE(loads(whole.substr(0, cut))) << "cut at " << cut << " of " << whole.size();
 }
 
-TEST_F(archive_damage, other_password_or_none_is_refused) {
+TEST_P(archive_damage, other_password_or_none_is_refused) {
   packfile_password("other");
-  EXPECT_FALSE(whole_after(whole));
+  EXPECT_FALSE(loads(whole));
   packfile_password(nullptr);
-  EXPECT_FALSE(whole_after(whole));
+  EXPECT_FALSE(loads(whole));
   // The same objects packed in the clear, read under the game's password.
   packfile_password(password);
-  const std::string clear = pack(dir, "-c0", "");
+  const std::string clear = pack(dir, GetParam(), "");
   ASSERT_FALSE(clear.empty());
-  EXPECT_FALSE(whole_after(clear));
+  EXPECT_FALSE(loads(clear));
 }
 
-// Every byte changed in three ways; whatever passes the check must load
+// Every byte changed in three ways; whatever is not refused must load
 // without harm (run under the sanitizers, a stray read shows too). Damage
 // to pixels and samples passes and loads, so the loader is reached.
-TEST_F(archive_damage, any_single_byte_damage_is_safe) {
+TEST_P(archive_damage, any_single_byte_damage_is_safe) {
   int loaded = 0;
   for (size_t at = 0; at < whole.size(); at++)
     for (int flip : {0x01, 0x80, 0xFF}) {
       std::string bytes = whole;
       bytes[at] = char(bytes[at] ^ flip);
-      loaded += load_after_check(bytes);
+      loaded += loads(bytes);
     }
   EXPECT_GT(loaded, 0);
 }
 
-TEST_F(archive_damage, random_damage_is_safe) {
+TEST_P(archive_damage, random_damage_is_safe) {
   std::mt19937 rng(20240611);
   int loaded = 0;
   for (int round = 0; round < 3000; round++) {
@@ -169,33 +178,12 @@ TEST_F(archive_damage, random_damage_is_safe) {
     const int hits = 1 + round % 8;
     for (int k = 0; k < hits; k++) bytes[rng() % bytes.size()] = char(rng());
     if (round % 3 == 0) bytes.resize(rng() % bytes.size() + 1);
-    loaded += load_after_check(bytes);
+    loaded += loads(bytes);
   }
   EXPECT_GT(loaded, 0);
 }
 
-// Allegro's LZSS decoder reads bytes of its window it never set, so a
-// damaged compressed archive may decode differently on each read: the check
-// cannot vouch for what the loader will see, and refuses compression.
-class compressed_archive : public testing::TestWithParam<const char *> {
- protected:
-  scratch_dir dir;
-  void TearDown() override { packfile_password(nullptr); }
-};
-
-TEST_P(compressed_archive, is_refused_even_whole) {
-  const std::string bytes = pack(dir.path, GetParam(), password);
-  ASSERT_FALSE(bytes.empty());
-  packfile_password(password);
-  write_file("packed.dat", bytes);
-  EXPECT_FALSE(lc::archive_whole("packed.dat"));
-}
-
-INSTANTIATE_TEST_SUITE_P(modes, compressed_archive, testing::Values("-c1", "-c2"),
-                         [](const testing::TestParamInfo<const char *> &i) {
-                           return i.param[2] == '1' ? std::string("each_object")
-                                                    : std::string("whole_file");
-                         });
+INSTANTIATE_TEST_SUITE_P(stored, archive_damage, testing::ValuesIn(compressions), compression_name);
 
 }  // namespace
 
@@ -251,10 +239,9 @@ TEST_P(archive_kind, passes_only_as_a_whole_bitmap) {
   const object_kind &k = GetParam();
   const std::string path = one_object("one.dat", k.type, k.w, k.h, k.pixels);
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(lc::archive_whole(path.c_str()), k.whole);
-  if (k.whole) {
-    DATAFILE *dat = load_datafile(path.c_str());
-    ASSERT_NE(dat, nullptr);
+  DATAFILE *dat = lc::read_archive(path.c_str());
+  EXPECT_EQ(dat != nullptr, k.whole);
+  if (dat) {
     EXPECT_EQ(static_cast<BITMAP *>(dat[0].dat)->w, k.w);
     unload_datafile(dat);
   }

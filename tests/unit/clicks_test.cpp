@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,14 @@ const sequence sequences[] = {
     {"press_after_a_single_click_starts_a_new_click",
      {{1000, s1x, s1y, true}, {1121, s1x, s1y, false}, {1130, s2x, s2y, true}},
      {{1, 1}, {2, 0}}, 1, 10, 1, true, {click}},
+    // The millisecond count wraps after 49.7 days; the time between two
+    // steps is still measured right.
+    {"single_click_across_the_clock_wrap",
+     {{INT_MAX - 50, s1x, s1y, true}, {INT_MIN + 70, s1x, s1y, false}},
+     {{1, 1}}, 1, 10, 1, false, {click}},
+    {"still_pending_at_120_ms_across_the_wrap",
+     {{INT_MAX - 50, s1x, s1y, true}, {INT_MIN + 69, s1x, s1y, false}},
+     {{1, 0}}, 0, 10, 1, true, {}},
     {"press_outside_the_zone_is_ignored",
      {{1000, 100, 505, true}, {1200, 100, 505, false}},
      {{0, 0}}, 0, 10, 1, false, {}},
@@ -103,6 +112,25 @@ TEST_P(clicks, sequence_of_presses) {
 
 INSTANTIATE_TEST_SUITE_P(play, clicks, testing::ValuesIn(sequences),
                          [](const testing::TestParamInfo<sequence> &i) { return i.param.name; });
+
+TEST_F(input_step, clock_wraps_without_overflow) {
+  lc::xx = INT_MAX;
+  lc::inc_xx();
+  EXPECT_EQ(lc::xx, INT_MIN);
+  lc::inc_xx();
+  EXPECT_EQ(lc::xx, INT_MIN + 1);
+}
+
+// A release that never comes (the button held, or X losing the event) must
+// not keep the game from closing: the wait ends once closing is set.
+TEST_F(input_step, release_wait_ends_when_the_game_closes) {
+  mouse_x = s1x, mouse_y = s1y;
+  mouse_b = 1;
+  lc::closing = SIGTERM;
+  lc::play();
+  EXPECT_EQ(mouse_b, 1);
+  EXPECT_EQ(lc::mx, s1x);
+}
 
 TEST_F(input_step, click_zone_bounds) {
   struct point {

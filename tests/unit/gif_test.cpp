@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "files/files.h"
-#include "../memory_packfile.h"
 
 namespace lc {
 namespace {
@@ -374,8 +373,8 @@ TEST_F(GifFiles, MissingFileGivesNull) {
 
 // Loads from memory the way the fuzz target will.
 BITMAP *load_from_memory(const bytes &data, long *stopped_at = nullptr) {
-  memory m;
-  PACKFILE *f = open_memory(&m, data.data(), static_cast<long>(data.size()));
+  lc::memory_file m;
+  PACKFILE *f = lc::open_memory(&m, data.data(), static_cast<long>(data.size()));
   if (!f) return nullptr;
   BITMAP *bmp = load_gif_pf(f, nullptr);
   if (stopped_at) *stopped_at = m.pos;
@@ -388,8 +387,8 @@ TEST(GifPackfile, StopsAtTrailerAndLeavesFileOpen) {
   const bytes gif = plain();
   bytes data = gif;
   data.insert(data.end(), {'T', 'A', 'I', 'L'});
-  memory m;
-  PACKFILE *f = open_memory(&m, data.data(), static_cast<long>(data.size()));
+  lc::memory_file m;
+  PACKFILE *f = lc::open_memory(&m, data.data(), static_cast<long>(data.size()));
   ASSERT_NE(f, nullptr);
   BITMAP *bmp = load_gif_pf(f, nullptr);
   ASSERT_NE(bmp, nullptr);

@@ -157,7 +157,7 @@ TEST_F(menu, esc_or_the_close_button_ends_it_silently) {
   for (bool esc : {true, false}) {
     seams::clear();
     key[KEY_ESC] = esc;
-    lc::closing = !esc;
+    lc::closing = esc ? 0 : lc::window_closed;
     EXPECT_FALSE(press(300, 430)) << (esc ? "Esc" : "close button");
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(seams::rests.empty());

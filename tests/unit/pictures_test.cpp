@@ -65,8 +65,7 @@ TEST(generated_pictures, each_loads_at_its_size_with_its_transparency) {
 TEST(generated_archive, holds_the_eight_objects_under_its_password) {
   std::string path = std::string(GAME_DIR) + "/images/tolvane.dat";
   packfile_password(ARCHIVE_PASSWORD);
-  ASSERT_TRUE(lc::archive_whole(path.c_str()));
-  DATAFILE *dat = load_datafile(path.c_str());
+  DATAFILE *dat = lc::read_archive(path.c_str());
   packfile_password(nullptr);
   ASSERT_NE(dat, nullptr);
   EXPECT_EQ(lc::archive_fault(dat), nullptr);

@@ -110,4 +110,49 @@ TEST_F(progress_file, failed_rename_leaves_no_temporary_file) {
   EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
 }
 
+// What a killed save leaves, "test.txt." and six letters or digits, goes at
+// the next start (read_progress) or save; nothing else in images/ does.
+TEST_F(progress_file, leftovers_of_a_killed_save_are_removed) {
+  const std::vector<std::string> kept = {"other.txt.a1B2c3", "test.txt", "test.txt.bak",
+                                         "test.txt.abcdefg", "test.txt.ab-def"};
+  for (bool at_start : {true, false}) {
+    for (const std::string &name : kept) write_file("images/" + name, "3");
+    write_file("images/test.txt.a1B2c3", "2");
+    write_file("images/test.txt.ZZZZZZ", "");
+    if (at_start)
+      lc::read_progress();
+    else
+      lc::save_progress(3);
+    EXPECT_EQ(folder("images"), (std::vector<std::string>{"other.txt.a1B2c3", "test.txt", "test.txt.ab-def",
+                                                          "test.txt.abcdefg", "test.txt.bak"}))
+        << (at_start ? "at start" : "at a save");
+  }
+}
+
+// The file keeps the mode a plain fopen(..., "w") gives: an existing file's
+// own, or what the umask allows a new one.
+TEST_F(progress_file, saved_file_has_the_mode_fopen_would_give) {
+  struct mode_case {
+    mode_t umask_value;
+    int existing;  // -1: no file before
+    mode_t expected;
+  };
+  const mode_case cases[] = {{022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664},
+                             {022, 0600, 0600}, {077, 0664, 0664}};
+  for (const mode_case &c : cases) {
+    unlink(progress);
+    if (c.existing >= 0) {
+      write_file(progress, "3");
+      chmod(progress, c.existing);
+    }
+    const mode_t before = umask(c.umask_value);
+    lc::save_progress(2);
+    umask(before);
+    struct stat st = {};
+    ASSERT_EQ(stat(progress, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask_value << ", before "
+                                              << c.existing;
+  }
+}
+
 }  // namespace

@@ -73,4 +73,38 @@ TEST_F(web, settings) {
   EXPECT_STREQ(lc::archive_password, "other");
 }
 
+// The game's settings are read on top of Allegro's own configuration, which
+// stays in force for the keyboard, mouse and sound installed after them.
+TEST_F(web, settings_leave_allegros_configuration_be) {
+  scratch_dir dir;
+  write_file("lastcherry.cfg", "[game]\nweb_address = http://example.org/nim\n[sound]\ndigi_card = ALSA\n");
+  set_config_data("[sound]\ndigi_card = 0\n", 22);
+  lc::read_settings();
+  EXPECT_STREQ(lc::web_address, "http://example.org/nim");
+  EXPECT_STREQ(get_config_string("sound", "digi_card", "unset"), "0");
+  EXPECT_STREQ(get_config_string("game", "web_address", "unset"), "unset");
+}
+
+// A value longer than the game can hold would be cut into another address
+// or password: start-up ends with a line that names the setting instead.
+TEST_F(web, overlong_setting_ends_start_up) {
+  struct overlong {
+    const char *name;
+    size_t room;
+  };
+  for (overlong o : {overlong{"archive_password", sizeof lc::archive_password},
+                     overlong{"web_address", sizeof lc::web_address}}) {
+    scratch_dir dir;
+    const std::string fits(o.room - 1, 'x');
+    write_file("lastcherry.cfg", std::string("[game]\n") + o.name + " = " + fits + "\n");
+    lc::read_settings();  // the longest value that fits is kept whole
+    write_file("lastcherry.cfg", std::string("[game]\n") + o.name + " = " + fits + "y\n");
+    EXPECT_EXIT(lc::read_settings(), testing::ExitedWithCode(1),
+                std::string("lastcherry: ") + o.name + " is longer than " + std::to_string(o.room - 1) +
+                    " characters in lastcherry.cfg")
+        << o.name;
+  }
+  EXPECT_EQ(std::string(lc::archive_password), std::string(sizeof lc::archive_password - 1, 'x'));
+}
+
 }  // namespace

@@ -1,15 +1,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/files.h"
+#include "app/app.h"
 
 namespace lc {
 
 void fatal(const char *what, const char *name) {
+  char line[512];
   if (name)
-    std::fprintf(stderr, "lastcherry: %s %s\n", what, name);
+    std::snprintf(line, sizeof line, "lastcherry: %s %s", what, name);
   else
-    std::fprintf(stderr, "lastcherry: %s\n", what);
+    std::snprintf(line, sizeof line, "lastcherry: %s", what);
+  std::fprintf(stderr, "%s\n", line);
+  report_failure(line);
   // Allegro's exit handler, registered by allegro_init, closes the window.
   std::exit(1);
 }

@@ -1,0 +1,36 @@
+// How the game ends on Windows: the window's close button (also what Task
+// Manager and taskkill send) sets closing through Allegro's callback. Ctrl+C
+// and SIGTERM exist only for console programs, but are caught the same way.
+#include <allegro.h>
+#include <winalleg.h>
+
+#include <csignal>
+#include <string>
+
+#include "app/app.h"
+
+namespace lc {
+
+static void on_signal(int sig) { closing = sig; }
+
+void catch_signals() {
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+}
+
+void end_by_signal(int sig) {
+  allegro_exit();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// A GUI program has no console: the line also goes to a message box, which
+// the player closes before the program ends.
+void report_failure(const char *line) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, line, -1, nullptr, 0);
+  std::wstring text(n > 0 ? n : 1, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, line, -1, &text[0], n);
+  MessageBoxW(nullptr, text.c_str(), L"Last Cherry", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace lc
