@@ -11,7 +11,7 @@ ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-asan -DLASTCHERRY_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target unit_tests kill_save lastcherry
 ctest --test-dir build-asan --output-on-failure -j2 -L unit
-ctest --test-dir build-asan --output-on-failure -R '^e2e\.test_soak\.'
+ctest --test-dir build-asan --output-on-failure -j2 -R '^e2e\.(test_soak|test_signals)\.'
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DLASTCHERRY_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_gif

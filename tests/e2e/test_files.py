@@ -176,9 +176,7 @@ class BadFiles(unittest.TestCase):
                 "one object": small.pack(OBJECTS[:1]),
                 "sound where a bitmap belongs": small.pack(sound_first),
                 "bitmap where a sound belongs": small.pack(bitmap_for_sound),
-                # Allegro's decoder of compressed archives reads memory it never
-                # set, so a damaged one cannot be checked: none is accepted.
-                "compressed": small.pack(OBJECTS, compression="-c2"),
+                "compressed, seven objects": small.pack(OBJECTS[:7], compression="-c2"),
             }
             rng = random.Random(7)
             cuts = [4, 8, 12, 16, 64, 4096, len(data) // 2, len(data) - 1]
@@ -192,6 +190,80 @@ class BadFiles(unittest.TestCase):
                 self.assert_fails_naming(lambda d: write_image(d, ARCHIVE, bytes_), ARCHIVE)
         with self.subTest(archive="the real one under a password set to another"):
             self.assert_fails_naming(cfg("[game]\narchive_password = other\n"), ARCHIVE)
+
+
+def repacked(compression):
+    """The real archive stored again by dat with the given compression."""
+    def prepare(game_dir):
+        subprocess.run(["dat", "-n0", "-s1", compression, "-007", PASSWORD, ARCHIVE],
+                       cwd=os.path.join(game_dir, "images"), check=True, stdout=subprocess.DEVNULL)
+    return prepare
+
+
+class CompressedArchives(unittest.TestCase):
+    def test_every_way_dat_stores_it_loads_and_plays(self):
+        """Plain, each object compressed, the whole file compressed: the same
+        pictures and sounds, the same game."""
+        menu = look.archive_picture("MENU_BACKGROUND")
+        game = look.archive_picture("GAME_BACKGROUND")
+        for compression in ("-c0", "-c1", "-c2"):
+            with self.subTest(compression=compression), Session(prepare=repacked(compression)) as s:
+                size = os.path.getsize(os.path.join(s.game_dir, "images", ARCHIVE))
+                to_menu(s)
+                self.assertTrue(look.matches(s.shot(), menu, (0, 0, 800, 280)))
+                s.click(337, 432, after=0.5)
+                m = Match(self, s, 1)
+                m.take(1)
+                m.computer_moves()
+                self.assertTrue(look.matches(s.shot(), game, (0, 0, 800, 200)))
+                s.key("Escape", after=0.3)
+                s.key("Escape")
+                self.assertEqual(s.wait_exit(5), 0)
+                if compression != "-c0":
+                    self.assertLess(size, len(real(ARCHIVE)) * 0.6, "dat did not compress it")
+
+    def test_damaged_compressed_archive_is_refused_or_loads_safely(self):
+        """Cut short or with bytes flipped, a compressed archive ends start-up
+        with the usual line, or (when only pixels or samples were hit) the
+        game runs; never a crash or a hang."""
+        whole = {}
+        with tempfile.TemporaryDirectory() as d:
+            os.mkdir(os.path.join(d, "images"))
+            for compression in ("-c1", "-c2"):
+                shutil.copy(os.path.join(GAME_DIR, "images", ARCHIVE), os.path.join(d, "images"))
+                repacked(compression)(d)
+                with open(os.path.join(d, "images", ARCHIVE), "rb") as f:
+                    whole[compression] = f.read()
+        rng = random.Random(11)
+        cases = []
+        for compression, data in whole.items():
+            for cut in (8, 64, 4096, len(data) // 3, len(data) - 1):
+                cases.append(("%s cut at %d" % (compression, cut), data[:cut]))
+            for _ in range(6):
+                damaged = bytearray(data)
+                for _ in range(3):
+                    damaged[rng.randrange(8, len(data))] ^= 1 << rng.randrange(8)
+                cases.append(("%s flipped" % compression, bytes(damaged)))
+        refused = ran = 0
+        for name, data in cases:
+            with self.subTest(archive=name), Session(prepare=lambda d, b=data: write_image(d, ARCHIVE, b)) as s:
+                s.start(wait_window=False)
+                status = s.wait_exit(3)
+                if status is None:  # it runs: it must play and quit like any game
+                    s.find_window()
+                    time.sleep(0.3)
+                    s.key("space", after=0.4)
+                    s.key("Escape")
+                    status = s.wait_exit(5)
+                    self.assertEqual(status, 0, name)
+                    ran += 1
+                else:
+                    lines = ours(s.stderr())
+                    self.assertEqual(status, 1, lines)
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn("images/" + ARCHIVE, lines[0])
+                    refused += 1
+        print("\n%d damaged compressed archives: %d refused, %d ran" % (len(cases), refused, ran))
 
 
 class ProgressFaults(unittest.TestCase):
@@ -212,6 +284,16 @@ class ProgressFaults(unittest.TestCase):
                 to_menu(s)
                 self.assertTrue(s.alive())
                 self.assert_menu_all_locked(s)
+
+    def test_leftovers_of_a_killed_save_go_at_the_next_start(self):
+        with Session(progress="2") as s:
+            images = os.path.join(s.game_dir, "images")
+            for name in ("test.txt.Ab12Cd", "test.txt.zzzzzz"):
+                with open(os.path.join(images, name), "w") as f:
+                    f.write("3")
+            to_menu(s)
+            self.assertEqual(sorted(n for n in os.listdir(images) if n.startswith("test.txt")), ["test.txt"])
+            self.assertEqual(s.progress(), "2")
 
     def test_unwritable_progress_plays_on(self):
         """test.txt a folder: nothing to read, and the write after a win fails

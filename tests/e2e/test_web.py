@@ -2,6 +2,7 @@
 launcher as one literal argument, and a held button launches it once."""
 import json
 import os
+import subprocess
 import time
 import unittest
 
@@ -62,6 +63,24 @@ class WebLink(unittest.TestCase):
             for mark in marks:
                 self.assertFalse(os.path.exists(mark), "a shell ran: %s exists" % mark)
             self.assertFalse(os.path.exists(os.path.join(s.game_dir, "out")))
+
+    def test_browsers_that_exit_are_collected(self):
+        """The game waits for the browsers it starts, so none is left a
+        zombie; it waits for no other child."""
+        with Session() as s:
+            bin_dir, record = s.stand_in_browser()
+            s.start(path_extra=bin_dir)
+            time.sleep(0.3)
+            s.key("space")
+            time.sleep(0.4)
+            for _ in range(5):
+                self.hold(s, MENU_LINK, 0.1)
+            self.assertEqual(len(self.launches(record)), 5)
+            time.sleep(1.0)
+            children = subprocess.run(["ps", "-o", "pid=,stat=,args=", "--ppid", str(s.proc.pid)],
+                                      capture_output=True, text=True).stdout.splitlines()
+            self.assertEqual([c for c in children if c.split()[1].startswith("Z")], [], children)
+            self.assertTrue(s.alive())
 
 
 if __name__ == "__main__":
