@@ -1,5 +1,6 @@
 // The desktop icon: the game's cherry pair, in the sizes desktops look for,
-// as PNGs laid out like a hicolor theme (icons/hicolor/NxN/apps/lastcherry.png).
+// as PNGs laid out like a hicolor theme (icons/hicolor/NxN/apps/lastcherry.png),
+// and the Windows build's icon (icons/lastcherry.ico) made of four of them.
 #include <cairo.h>
 
 #include <algorithm>
@@ -12,6 +13,13 @@ namespace {
 
 // tools/CMakeLists.txt lists the same sizes as the build's outputs.
 const int icon_sizes[] = {16, 32, 48, 64, 128, 256};
+// What Windows shows: title bar and lists, desktop, large views.
+const int ico_sizes[] = {16, 32, 48, 256};
+
+std::string png_path(const std::string &work_dir, int size) {
+  std::string name = std::to_string(size) + "x" + std::to_string(size);
+  return work_dir + "/icons/hicolor/" + name + "/apps/lastcherry.png";
+}
 
 // The pair's drawn extent at scale 1, hanging from (0, 0).
 struct extent {
@@ -45,10 +53,12 @@ void make_icons(const std::string &work_dir) {
     std::string name = std::to_string(size) + "x" + std::to_string(size);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) fail("icon " + name + ": " + cairo_status_to_string(cairo_status(cr)));
     cairo_destroy(cr);
-    std::string dir = work_dir + "/icons/hicolor/" + name + "/apps";
-    make_dirs(dir);
-    std::string path = dir + "/lastcherry.png";
+    std::string path = png_path(work_dir, size);
+    make_dirs(path.substr(0, path.rfind('/')));
     if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) fail("cannot write " + path);
     cairo_surface_destroy(surface);
   }
+  std::vector<std::string> pngs;
+  for (int size : ico_sizes) pngs.push_back(png_path(work_dir, size));
+  write_ico(work_dir + "/icons/lastcherry.ico", pngs);
 }
