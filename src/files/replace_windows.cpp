@@ -5,8 +5,10 @@
 #include <winalleg.h>
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Windows release: installs what is missing, builds the static
+# Allegro and giflib once, cross-builds the game with MinGW-w64 and packs the
+# installer. Leaves build-windows/game/lastcherry.exe beside its images/ and
+# build-windows/lastcherry-<version>-setup.exe.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+packages=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 nsis cmake make patch xz-utils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The pictures, sounds and archive are the host build's: its generator runs here.
+bash scripts/deps.sh
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
+cmake --build build --target assets -j"$(nproc)"
+
+# Static Allegro and giflib, built again only when their recipe changes.
+deps=build-windows/deps
+recipe=(packaging/windows/build-deps.sh packaging/windows/allegro-4.4.3.1-win64.patch
+        packaging/windows/toolchain-mingw64.cmake)
+stamp=$(cat "${recipe[@]}" | sha256sum | cut -d' ' -f1)
+if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
+  # Allegro's and giflib's sources come from Debian's source packages.
+  if ! apt-cache showsrc allegro4.4 2>/dev/null | grep -q '^Package: allegro4.4$'; then
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+    fi
+    $sudo apt-get update -qq
+  fi
+  echo "Building static Allegro and giflib for Windows into $deps/root"
+  bash packaging/windows/build-deps.sh "$deps/work" "$deps/root"
+  echo "$stamp" >"$deps/root/stamp"
+fi
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/packaging/windows/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DLASTCHERRY_WINDOWS_DEPS="$PWD/$deps/root" >/dev/null
+cmake --build build-windows -j"$(nproc)"
+ls -l build-windows/game/lastcherry.exe build-windows/lastcherry-*-setup.exe
