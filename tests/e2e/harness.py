@@ -4,8 +4,15 @@ Each Session copies build/game to a temporary folder, gives the game a
 temporary HOME whose ALSA default device writes to a file (so sound is
 captured, not lost), starts a private X server, and cleans up only what it
 started.
+
+With LASTCHERRY_WINEPREFIX set to a Wine prefix (wine_prefix.py makes one),
+the same scenarios play the Windows build (LASTCHERRY_BUILD pointing at
+build-windows) under Wine: wine lastcherry.exe, screenshots cropped to the
+800 x 600 client area inside Wine's own window frame, pointer positions
+offset the same way, and longer mouse presses.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -18,6 +25,12 @@ BUILD = os.environ.get("LASTCHERRY_BUILD", os.path.join(os.path.dirname(__file__
 GAME_DIR = os.path.join(BUILD, "game")
 ASSET_DIR = os.path.join(BUILD, "assets")  # full-window pictures as the generator drew them
 HOLD = 0.06  # the game samples the button once a frame: hold each press this long
+# Set when the scenarios play the Windows build under Wine: the prefix it runs in.
+WINEPREFIX = os.environ.get("LASTCHERRY_WINEPREFIX")
+# Under Wine, presses reach the game through DirectInput's own thread: hold
+# them longer (mouse, double-click presses, keys).
+WINE_HOLDS = (0.1, 0.1, 0.06)
+SIZE = (800, 600)  # the game's client area
 
 # Stands in for xdg-open: records its arguments, one JSON list a line.
 BROWSER = """#!/usr/bin/python3
@@ -35,11 +48,31 @@ ASOUNDRC = """pcm.!default {
 """
 
 
+def wine_env(prefix):
+    """What every Wine command of the tests needs besides DISPLAY."""
+    # No Mono or Gecko: the game needs neither, and their installers would ask.
+    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def wait_wineserver(env, timeout=30):
+    """Waits until the prefix's Wine server has ended, with all it started.
+
+    Wine's helper processes (explorer and services) belong to the X display
+    of the session that started them; a game started while they linger
+    would join them on a display that is gone."""
+    subprocess.run(["wineserver", "-w"], env=env, timeout=timeout, check=True)
+
+
 class Session:
-    def __init__(self, progress=None, prepare=None):
+    def __init__(self, progress=None, prepare=None, wine=WINEPREFIX, game=GAME_DIR):
+        """wine: the Wine prefix to play the Windows build in, or None for the
+        Linux build; game: the folder of the build to copy."""
+        self.wine = wine
+        self.origin = (0, 0)  # of the client area inside the window
+        self.hold, self.double_hold, self.key_hold = WINE_HOLDS if wine else (HOLD, 0.05, 0.08)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-e2e-")
         self.game_dir = os.path.join(self.tmp, "game")
-        shutil.copytree(GAME_DIR, self.game_dir)
+        shutil.copytree(game, self.game_dir)
         if progress is not None:
             with open(self.progress_path, "w") as f:
                 f.write(progress)
@@ -91,6 +124,9 @@ class Session:
         for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if k in os.environ:
                 self.env[k] = os.environ[k]
+        if self.wine:
+            self.env.update(wine_env(self.wine))
+            wait_wineserver(self.env)  # one left by a scenario that died
 
     def xdo(self, *args, check=True):
         out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
@@ -98,10 +134,13 @@ class Session:
             raise RuntimeError("xdotool %s: %s" % (args, out.stderr))
         return out.stdout
 
-    def start(self, wait_window=True, path_extra=None, command=("./lastcherry",), ignore=()):
+    def start(self, wait_window=True, path_extra=None, command=None, ignore=(), cwd=None, umask=None):
         """Starts the game as a terminal or a desktop would: the signals that
         end programs at their default action, except those in ignore (as
-        nohup ignores SIGHUP)."""
+        nohup ignores SIGHUP); umask, when given, is the game's. cwd defaults
+        to the game's folder."""
+        if command is None:
+            command = ("wine", "lastcherry.exe") if self.wine else ("./lastcherry",)
         env = dict(self.env)
         if path_extra:
             env["PATH"] = path_extra + ":" + env["PATH"]
@@ -111,8 +150,10 @@ class Session:
         def dispositions():
             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(sig, signal.SIG_IGN if sig in ignore else signal.SIG_DFL)
+            if umask is not None:
+                os.umask(umask)
 
-        self.proc = subprocess.Popen(list(command), cwd=self.game_dir, env=env,
+        self.proc = subprocess.Popen(list(command), cwd=cwd or self.game_dir, env=env,
                                      stdout=self.out, stderr=self.err, preexec_fn=dispositions)
         if wait_window:
             self.find_window()
@@ -124,13 +165,29 @@ class Session:
             if self.proc.poll() is not None:
                 raise RuntimeError("game ended with %s: %s" % (self.proc.returncode, self.stderr()))
             ids = self.xdo("search", "--name", "^Last Cherry$", check=False).split()
+            if ids and self.wine:
+                ids = [w for w in ids if self._client_origin(w)]
             if ids:
                 self.wid = ids[0]
+                if self.wine:
+                    self.origin = self._client_origin(self.wid)
+                    self.xdo("windowfocus", "--sync", self.wid)
                 # Keys reach the window only while the pointer is over it.
                 self.move(400, 300)
                 return self.wid
             time.sleep(0.1)
         raise RuntimeError("no game window")
+
+    def _client_origin(self, wid):
+        """Where Wine's own frame puts the 800 x 600 client area (an X child
+        window of the frame), or None while it has none."""
+        out = subprocess.run(["xwininfo", "-children", "-id", wid], env=self.env,
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            m = re.search(r"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
+            if m and (int(m[1]), int(m[2])) == SIZE:
+                return int(m[3]), int(m[4])
+        return None
 
     def stderr(self):
         self.err.flush()
@@ -138,13 +195,13 @@ class Session:
             return f.read()
 
     def move(self, x, y):
-        self.xdo("mousemove", "--window", self.wid, x, y)
+        self.xdo("mousemove", "--window", self.wid, x + self.origin[0], y + self.origin[1])
         time.sleep(0.05)
 
-    def click(self, x, y, hold=HOLD, after=0.1):
+    def click(self, x, y, hold=None, after=0.1):
         self.move(x, y)
         self.xdo("mousedown", 1)
-        time.sleep(hold)
+        time.sleep(hold or self.hold)
         self.xdo("mouseup", 1)
         time.sleep(after)
 
@@ -152,14 +209,14 @@ class Session:
         self.move(x, y)
         for gap in (0.03, 0):
             self.xdo("mousedown", 1)
-            time.sleep(0.05)
+            time.sleep(self.double_hold)
             self.xdo("mouseup", 1)
             time.sleep(gap)
         time.sleep(0.1)
 
-    def key(self, name, hold=0.08, after=0.1):
+    def key(self, name, hold=None, after=0.1):
         self.xdo("keydown", name)
-        time.sleep(hold)
+        time.sleep(hold or self.key_hold)
         self.xdo("keyup", name)
         time.sleep(after)
 
@@ -170,6 +227,9 @@ class Session:
         with open(path, "wb") as f:
             f.write(data)
         with Image.open(path) as img:
+            if self.wine:
+                x, y = self.origin
+                return img.convert("RGB").crop((x, y, x + SIZE[0], y + SIZE[1]))
             return img.convert("RGB")
 
     def wait_exit(self, timeout=10):
@@ -185,6 +245,8 @@ class Session:
         if self.proc and self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+        if self.wine and self.xvfb:
+            wait_wineserver(self.env)  # its helpers still use this display
         for f in (getattr(self, "out", None), getattr(self, "err", None)):
             if f:
                 f.close()

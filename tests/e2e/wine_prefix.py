@@ -1,0 +1,43 @@
+"""Makes the Wine prefix the Windows build's scenarios play in, once per test
+run: python3 wine_prefix.py PREFIX (an existing PREFIX is made anew), or
+python3 wine_prefix.py --remove PREFIX.
+
+The prefix gets no Mono or Gecko (nothing asks to install them), and
+unmanaged windows (Managed=N): with no window manager, Wine's managed windows
+wait about 2 s whenever the game's graphics mode closes."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from harness import Session, wait_wineserver, wine_env
+
+
+def make(prefix):
+    remove(prefix)
+    os.makedirs(os.path.dirname(os.path.abspath(prefix)), exist_ok=True)
+    start = time.time()
+    # wineboot opens windows of its own: give it a display of its own.
+    with Session(wine=None) as s:
+        env = dict(s.env, **wine_env(prefix))
+        subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                        "/t", "REG_SZ", "/d", "N", "/f"], env=env, check=True, timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_wineserver(env, timeout=120)  # the registry is written when the server ends
+    print("made %s in %.1f s" % (prefix, time.time() - start))
+
+
+def remove(prefix):
+    if os.path.isdir(prefix):
+        wait_wineserver(wine_env(prefix), timeout=120)
+        shutil.rmtree(prefix)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--remove"]:
+        remove(sys.argv[2])
+    else:
+        make(sys.argv[1])
