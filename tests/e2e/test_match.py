@@ -1,4 +1,6 @@
 """Whole matches played with the mouse, as a player would."""
+import os
+import stat
 import time
 import unittest
 
@@ -72,10 +74,37 @@ class Match:
             self.computer_moves()
 
 
+def cell_box(level, slot):
+    """The part of a fruit's cell that no other row draws over."""
+    n = level + 3
+    w = float(320 // n)
+    h = w * 75 / 80
+    v = h * 35 / 100
+    r, c = next((r, c) for i, (r, c) in enumerate((r, c) for r in range(1, n + 1) for c in range(r, n + 1))
+                if i == slot)
+    x = (c - 1) * w + 265 - r * w / 2
+    y = (530 - h) - (r - 1) * h + (r - 1) * v
+    return int(x), int(y), int(w), int(h), int(v) + 1
+
+
+def fruit_shown(shot, level, slot):
+    """Which fruit picture the screenshot shows in slot's cell: "tree",
+    "hover" or "selected"."""
+    x, y, w, h, v = cell_box(level, slot)
+    pictures = {"tree": "cherry.gif", "hover": "cherry2.gif", "selected": "big.gif"}
+    drawn = {k: look.compose(shot, (look.picture(f).resize((w, h)), x, y)) for k, f in pictures.items()}
+    return look.closest(shot, drawn, (x, y + v, x + w, y + h))
+
+
 class Playthrough(unittest.TestCase):
     def test_level_one_to_final_win_and_again(self):
-        with Session(progress="0") as s:
-            to_menu(s)
+        """Starts with no progress file and a umask of 027: the file the
+        first win makes has the mode any file the player's programs make."""
+        with Session() as s:
+            self.assertFalse(os.path.exists(s.progress_path))
+            s.start(umask=0o027)
+            time.sleep(0.3)
+            s.key("space", after=0.4)
             s.click(337, 432, after=0.5)  # Play
             for level, stored in ((1, "2"), (2, "3")):
                 Match(self, s, level).win()
@@ -83,6 +112,7 @@ class Playthrough(unittest.TestCase):
                 self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
                 time.sleep(2.0)  # the level-won panel stays two seconds
                 self.assertEqual(s.progress(), stored)
+                self.assertEqual(stat.S_IMODE(os.stat(s.progress_path).st_mode), 0o640)
                 self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
             Match(self, s, 3).win()
             time.sleep(0.5)
@@ -111,6 +141,43 @@ class Playthrough(unittest.TestCase):
             self.assertFalse(look.shows(s.shot(), lose, 200, 220))
             self.assertEqual(m.numbers(), (1, 10, 0))
             self.assertEqual(s.progress(), "1")
+
+    def test_fruit_show_their_state(self):
+        """On the tree, under the pointer, selected: each state its own picture."""
+        with Session() as s:
+            to_menu(s)
+            s.click(337, 432, after=0.5)
+            m = Match(self, s, 1)
+            s.click(*m.centres[5], after=0.3)  # selects slot 5
+            s.move(*m.centres[2])
+            time.sleep(0.2)
+            shot = s.shot()
+            expected = {0: "tree", 2: "hover", 5: "selected", 9: "tree"}
+            self.assertEqual({k: fruit_shown(shot, 1, k) for k in expected}, expected)
+            s.move(*m.centres[5])  # a selected fruit stays selected under the pointer
+            time.sleep(0.2)
+            shot = s.shot()
+            self.assertEqual((fruit_shown(shot, 1, 5), fruit_shown(shot, 1, 2)), ("selected", "tree"))
+            s.click(*m.centres[5], after=0.3)  # and goes back to the tree
+            self.assertEqual(fruit_shown(s.shot(), 1, 5), "hover")
+
+    def test_every_way_to_restart(self):
+        """R, Enter, keypad Enter and the restart button set the level up afresh."""
+        with Session() as s:
+            to_menu(s)
+            s.click(337, 432, after=0.5)
+            ways = {"R": lambda: s.key("r", after=0.3), "Enter": lambda: s.key("Return", after=0.3),
+                    "keypad Enter": lambda: s.key("KP_Enter", after=0.3),
+                    "restart button": lambda: s.click(714, 414, after=0.4)}
+            for name, restart in ways.items():
+                with self.subTest(name):
+                    m = Match(self, s, 1)
+                    m.take(1)
+                    m.computer_moves()
+                    self.assertLess(m.numbers()[1], 10)
+                    restart()
+                    s.move(*NOWHERE)
+                    self.assertEqual(m.numbers(), (1, 10, 0))
 
     def test_empty_confirm_takes_nothing(self):
         with Session() as s:
