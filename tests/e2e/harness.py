@@ -179,15 +179,18 @@ class Session:
         raise RuntimeError("no game window")
 
     def _client_origin(self, wid):
-        """Where Wine's own frame puts the 800 x 600 client area (an X child
-        window of the frame), or None while it has none."""
-        out = subprocess.run(["xwininfo", "-children", "-id", wid], env=self.env,
-                             capture_output=True, text=True).stdout
-        for line in out.splitlines():
-            m = re.search(r"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-            if m and (int(m[1]), int(m[2])) == SIZE:
-                return int(m[3]), int(m[4])
-        return None
+        """Where Wine's own frame puts the 800 x 600 client area, or None
+        while the window is not yet that size. The frame has one border
+        width on the left, right and bottom, and the caption above."""
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True, text=True).stdout
+        size = [re.search(r"^\s*%s:\s*(\d+)$" % k, out, re.M) for k in ("Width", "Height")]
+        if not all(size):
+            return None
+        border = (int(size[0][1]) - SIZE[0]) // 2
+        top = int(size[1][1]) - SIZE[1] - border
+        if border < 0 or int(size[0][1]) != SIZE[0] + 2 * border or top < border:
+            return None
+        return border, top
 
     def stderr(self):
         self.err.flush()
@@ -207,6 +210,18 @@ class Session:
 
     def double_click(self, x, y):
         self.move(x, y)
+        if self.wine:
+            # The game counts a double click when it sees the second press
+            # within 120 ms of seeing the first release. Under Wine each
+            # event crosses four threads, and on a busy machine one can lag
+            # 40 ms behind the next: a release lost in the second press, or
+            # the press seen too late. One xdotool for all four events (no
+            # process started between them) and a 60 ms gap leave 60 ms of
+            # lag each way.
+            self.xdo("mousedown", 1, "sleep", self.double_hold, "mouseup", 1, "sleep", 0.06,
+                     "mousedown", 1, "sleep", self.double_hold, "mouseup", 1)
+            time.sleep(0.1)
+            return
         for gap in (0.03, 0):
             self.xdo("mousedown", 1)
             time.sleep(self.double_hold)

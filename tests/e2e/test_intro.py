@@ -54,7 +54,8 @@ def read_wav(path, unsigned=False):
     """Samples as float arrays, one per channel, and the rate (via sox).
 
     Allegro's ALSA driver streams unsigned 16-bit samples; the capture's WAV
-    header cannot say so, so the capture is read with unsigned=True."""
+    header cannot say so, so its capture is read with unsigned=True. Wine's
+    sound arrives signed 32-bit at 48 kHz, as its header says."""
     info = subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True)
     rate = int(float(info.stdout))
     n = int(subprocess.run(["soxi", "-c", path], capture_output=True, text=True, check=True).stdout)
@@ -100,7 +101,7 @@ class Sound(unittest.TestCase):
             m.computer_moves()               # the computer's pick
             s.key("Escape", after=0.5)
             self.assertEqual(s.wait_exit(5), 0)
-            (left, right), rate = read_wav(s.capture, unsigned=True)
+            (left, right), rate = read_wav(s.capture, unsigned=not s.wine)
 
         self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
         self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")

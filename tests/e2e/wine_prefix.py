@@ -2,9 +2,13 @@
 run: python3 wine_prefix.py PREFIX (an existing PREFIX is made anew), or
 python3 wine_prefix.py --remove PREFIX.
 
-The prefix gets no Mono or Gecko (nothing asks to install them), and
-unmanaged windows (Managed=N): with no window manager, Wine's managed windows
-wait about 2 s whenever the game's graphics mode closes."""
+The prefix gets no Mono or Gecko (nothing asks to install them); unmanaged
+windows (Managed=N): with no window manager, Wine's managed windows wait
+about 2 s whenever the game's graphics mode closes; and DirectDraw drawn by
+the CPU (renderer=gdi): Xvfb has no GPU, and Wine's default OpenGL renderer,
+emulated by Mesa's llvmpipe, kept 1.7 of the machine's 2 cores busy for the
+game's one blit a frame, which left X input waiting long enough to lose
+presses (against 0.2 cores with gdi)."""
 import os
 import shutil
 import subprocess
@@ -23,9 +27,11 @@ def make(prefix):
         env = dict(s.env, **wine_env(prefix))
         subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
-                        "/t", "REG_SZ", "/d", "N", "/f"], env=env, check=True, timeout=120,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for key, name, value in ((r"HKCU\Software\Wine\X11 Driver", "Managed", "N"),
+                                 (r"HKCU\Software\Wine\Direct3D", "renderer", "gdi")):
+            subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
+                           env=env, check=True, timeout=120,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_wineserver(env, timeout=120)  # the registry is written when the server ends
     print("made %s in %.1f s" % (prefix, time.time() - start))
 
