@@ -144,6 +144,9 @@ class Session:
         env = dict(self.env)
         if path_extra:
             env["PATH"] = path_extra + ":" + env["PATH"]
+        for f in (getattr(self, "out", None), getattr(self, "err", None)):
+            if f:
+                f.close()  # of an earlier start in this session
         self.out = open(os.path.join(self.tmp, "stdout"), "w")
         self.err = open(os.path.join(self.tmp, "stderr"), "w")
 
