@@ -4,11 +4,14 @@ python3 wine_prefix.py --remove PREFIX.
 
 The prefix gets no Mono or Gecko (nothing asks to install them); unmanaged
 windows (Managed=N): with no window manager, Wine's managed windows wait
-about 2 s whenever the game's graphics mode closes; and DirectDraw drawn by
-the CPU (renderer=gdi): Xvfb has no GPU, and Wine's default OpenGL renderer,
-emulated by Mesa's llvmpipe, kept 1.7 of the machine's 2 cores busy for the
-game's one blit a frame, which left X input waiting long enough to lose
-presses (against 0.2 cores with gdi)."""
+about 2 s whenever the game's graphics mode closes; and Direct3D without its
+command-stream thread (csmt=0). Xvfb has no GPU, so Wine draws DirectDraw
+through Mesa's llvmpipe; with the command stream the game's thread spins
+waiting on it, and the game took 1.7 of the machine's 2 cores (0.55 without
+it), enough to hold X input back until presses were lost. The CPU-only
+renderer (renderer=gdi) is lighter still but holds back a partial draw to
+the screen until the next one: the panels the game draws and then waits
+under (the computer's move, a won level) never showed."""
 import os
 import shutil
 import subprocess
@@ -27,9 +30,9 @@ def make(prefix):
         env = dict(s.env, **wine_env(prefix))
         subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for key, name, value in ((r"HKCU\Software\Wine\X11 Driver", "Managed", "N"),
-                                 (r"HKCU\Software\Wine\Direct3D", "renderer", "gdi")):
-            subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
+        for key, name, kind, value in ((r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N"),
+                                       (r"HKCU\Software\Wine\Direct3D", "csmt", "REG_DWORD", "0")):
+            subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"],
                            env=env, check=True, timeout=120,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_wineserver(env, timeout=120)  # the registry is written when the server ends

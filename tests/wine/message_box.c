@@ -10,6 +10,7 @@
  *                            coordinates (under Wine, the X screen's)
  *
  * Exits 1 when no such box appears. */
+#define UNICODE
 #include <windows.h>
 
 #include <stdio.h>
