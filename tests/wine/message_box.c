@@ -1,7 +1,7 @@
 /* Reads a message box as the player sees it, for the tests that run the
  * game under Wine: message_box.exe CAPTION waits up to 20 s for a visible
  * message box (dialog class #32770) with that caption and prints, in UTF-8,
- * one line each:
+ * one line each, once it is drawn and in front (or after 5 s):
  *
  *   foreground yes|no        whether it is in front of every other window
  *   icon error|warning|information|question|none|other
@@ -82,6 +82,18 @@ static const char *icon_at(int x, int y) {
 
 static const char *icon = "none";
 
+static BOOL CALLBACK find_icon(HWND w, LPARAM unused) {
+  wchar_t cls[64];
+  RECT r;
+  (void)unused;
+  if (IsWindowVisible(w) && GetClassNameW(w, cls, 64) && _wcsicmp(cls, L"Static") == 0 &&
+      (GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    GetWindowRect(w, &r);
+    icon = icon_at(r.left, r.top);
+  }
+  return TRUE;
+}
+
 static BOOL CALLBACK print_part(HWND w, LPARAM unused) {
   wchar_t cls[64], text[2048];
   RECT r;
@@ -89,11 +101,7 @@ static BOOL CALLBACK print_part(HWND w, LPARAM unused) {
   if (!IsWindowVisible(w)) return TRUE;
   GetClassNameW(w, cls, 64);
   GetWindowTextW(w, text, 2048);
-  LONG style = GetWindowLongW(w, GWL_STYLE);
-  if (_wcsicmp(cls, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
-    GetWindowRect(w, &r);
-    icon = icon_at(r.left, r.top);
-  } else if (_wcsicmp(cls, L"Static") == 0 && text[0]) {
+  if (_wcsicmp(cls, L"Static") == 0 && text[0]) {
     fputs("text ", stdout);
     print_utf8(text);
     fputs("\n", stdout);
@@ -120,8 +128,16 @@ int wmain(int argc, wchar_t **argv) {
     fputs("no message box\n", stderr);
     return 1;
   }
-  printf("foreground %s\n", GetForegroundWindow() == found ? "yes" : "no");
-  EnumChildWindows(found, print_part, 0);
+  /* A box just shown may not be drawn or in front yet: give it 5 s to be. */
+  BOOL front = FALSE;
+  for (int i = 0; i < 50; i++) {
+    front = GetForegroundWindow() == found;
+    EnumChildWindows(found, find_icon, 0);
+    if (front && strcmp(icon, "other") != 0 && strcmp(icon, "none") != 0) break;
+    Sleep(100);
+  }
+  printf("foreground %s\n", front ? "yes" : "no");
   printf("icon %s\n", icon);
+  EnumChildWindows(found, print_part, 0);
   return 0;
 }
