@@ -87,6 +87,18 @@ def heard(signal, sound, threshold=0.8):
     return float(np.max(corr / norm))
 
 
+def heard_in_pieces(signal, sound, rate, ms=20):
+    """heard() for each 20 ms piece of sound that is not silence: the median.
+
+    Wine's capture (through ALSA's null device, which never makes Wine
+    wait) has the stream cut and joined again every few ms: a second of a
+    sound is never whole in it (the pick scored 0.46 whole, 0.91 in pieces,
+    the same in every run)."""
+    n = rate * ms // 1000
+    pieces = [sound[i:i + n] for i in range(0, len(sound) - n + 1, n)]
+    return float(np.median([heard(signal, p) for p in pieces if np.std(p) > 0.01]))
+
+
 class Sound(unittest.TestCase):
     def test_every_sound_is_heard_on_the_left(self):
         with Session() as s:
@@ -106,6 +118,12 @@ class Sound(unittest.TestCase):
         self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
         self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
         sounds = extract_sounds()
+        if s.wine:
+            # In pieces the loop at its recorded speed scored 0.43 to 0.45
+            # in four runs, the sounds played 0.67 to 0.91.
+            measure, not_heard = (lambda signal, sound: heard_in_pieces(signal, sound, rate)), 0.55
+        else:
+            measure, not_heard = heard, 0.3
         speeds = {"CLICK": 1, "PICK": 1, "INTRO_CUE": 1, "INTRO_LOOP": 2}
         for name, speed in speeds.items():
             (mono,), src_rate = sounds[name]
@@ -113,10 +131,10 @@ class Sound(unittest.TestCase):
             snippet = resample(mono, speed * src_rate / rate)[: rate]
             with self.subTest(sound=name):
                 # The cue and the loop start together, so each is heard under the other.
-                self.assertGreater(heard(left, snippet), 0.6, name + " was not heard")
+                self.assertGreater(measure(left, snippet), 0.6, name + " was not heard")
         # The same measure does not find the loop at its recorded speed: the game plays it doubled.
         (mono,), src_rate = sounds["INTRO_LOOP"]
-        self.assertLess(heard(left, resample(mono, src_rate / rate)[:rate]), 0.3)
+        self.assertLess(measure(left, resample(mono, src_rate / rate)[:rate]), not_heard)
 
 
 if __name__ == "__main__":
