@@ -1,6 +1,7 @@
 """The intro as a player sees it, and every sound of the game as heard."""
 import os
 import shutil
+import struct
 import subprocess
 import time
 import unittest
@@ -50,22 +51,30 @@ def extract_sounds():
     return sounds
 
 
-def read_wav(path, unsigned=False):
-    """Samples as float arrays, one per channel, and the rate (via sox).
+def read_wav(path, encoding="signed"):
+    """Samples in -1..1 as float arrays, one per channel, and the rate.
 
-    Allegro's ALSA driver streams unsigned 16-bit samples; the capture's WAV
-    header cannot say so, so its capture is read with unsigned=True. Wine's
-    sound arrives signed 32-bit at 48 kHz, as its header says."""
-    info = subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True)
-    rate = int(float(info.stdout))
-    n = int(subprocess.run(["soxi", "-c", path], capture_output=True, text=True, check=True).stdout)
-    raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-"],
-                         capture_output=True, check=True).stdout
-    data = np.frombuffer(raw, dtype="<i2").astype(np.float64)
-    if unsigned:
-        data = np.where(data < 0, data + 32768, data - 32768)
-    data /= 32768.0
-    return [data[c::n] for c in range(n)], rate
+    ALSA's file plugin labels every capture as signed PCM, whatever the
+    player streamed into it: Allegro's own ALSA driver streams unsigned
+    16-bit samples ("unsigned"), Wine mixes in 32-bit floats ("float"). So
+    the caller says what the data is; the header gives only the layout."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, channels, rate, bits, body = 12, 1, 0, 16, b""
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if chunk == b"fmt ":
+            channels, rate = struct.unpack("<HI", data[at + 10:at + 16])
+            bits = struct.unpack("<H", data[at + 22:at + 24])[0]
+        elif chunk == b"data":
+            body = data[at + 8:]  # a capture cut short may not have its size written
+            break
+        at += 8 + size + (size & 1)
+    dtype, zero, scale = {("signed", 16): ("<i2", 0, 32768.0), ("unsigned", 16): ("<u2", 32768, 32768.0),
+                          ("float", 32): ("<f4", 0, 1.0)}[(encoding, bits)]
+    width = np.dtype(dtype).itemsize * channels
+    samples = (np.frombuffer(body[:len(body) // width * width], dtype=dtype).astype(np.float64) - zero) / scale
+    return [samples[c::channels] for c in range(channels)], rate
 
 
 def resample(x, factor):
@@ -91,9 +100,8 @@ def heard_in_pieces(signal, sound, rate, ms=20):
     """heard() for each 20 ms piece of sound that is not silence: the median.
 
     Wine's capture (through ALSA's null device, which never makes Wine
-    wait) has the stream cut and joined again every few ms: a second of a
-    sound is never whole in it (the pick scored 0.46 whole, 0.91 in pieces,
-    the same in every run)."""
+    wait) has the stream cut and joined again every few ms, so a long sound
+    is never whole in it."""
     n = rate * ms // 1000
     pieces = [sound[i:i + n] for i in range(0, len(sound) - n + 1, n)]
     return float(np.median([heard(signal, p) for p in pieces if np.std(p) > 0.01]))
@@ -113,14 +121,14 @@ class Sound(unittest.TestCase):
             m.computer_moves()               # the computer's pick
             s.key("Escape", after=0.5)
             self.assertEqual(s.wait_exit(5), 0)
-            (left, right), rate = read_wav(s.capture, unsigned=not s.wine)
+            (left, right), rate = read_wav(s.capture, "float" if s.wine else "unsigned")
 
         self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
         self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
         sounds = extract_sounds()
         if s.wine:
-            # In pieces the loop at its recorded speed scored 0.43 to 0.45
-            # in four runs, the sounds played 0.67 to 0.91.
+            # 20 ms pieces of the loop at its recorded speed score about
+            # 0.47 by chance; the sounds played score 0.86 to 1.0.
             measure, not_heard = (lambda signal, sound: heard_in_pieces(signal, sound, rate)), 0.55
         else:
             measure, not_heard = heard, 0.3
