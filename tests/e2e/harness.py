@@ -119,8 +119,12 @@ class Session:
         os.close(w)
         with os.fdopen(r) as f:
             self.display = ":" + f.readline().strip()
+        # A runtime folder of the session's own: the sound libraries Wine
+        # tries first would otherwise leave a /tmp/pulse-* behind each run.
+        runtime = os.path.join(self.tmp, "run")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
-                    "DISPLAY": self.display, "LANG": "C.UTF-8"}
+                    "DISPLAY": self.display, "LANG": "C.UTF-8", "XDG_RUNTIME_DIR": runtime}
         for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if k in os.environ:
                 self.env[k] = os.environ[k]
