@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit and end-to-end,
-# then the unit tests and a short soak under ASan and UBSan, then a minute of
-# fuzzing the GIF loader.
+# then the unit tests, a short soak and the signal table under ASan and
+# UBSan, then a minute of fuzzing the GIF loader; then builds the Windows
+# release and plays it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,3 +17,6 @@ ctest --test-dir build-asan --output-on-failure -j2 -R '^e2e\.(test_soak|test_si
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DLASTCHERRY_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_gif
 ctest --test-dir build-fuzz --output-on-failure -L fuzz
+
+bash scripts/windows.sh
+ctest --test-dir build-windows --output-on-failure -L wine
