@@ -215,6 +215,14 @@ class Session:
         self.xdo("mouseup", 1)
         time.sleep(after)
 
+    def press(self, x, y, seconds):
+        """Holds the left button down at (x, y) for seconds: many frames."""
+        self.move(x, y)
+        self.xdo("mousedown", 1)
+        time.sleep(seconds)
+        self.xdo("mouseup", 1)
+        time.sleep(0.2)
+
     def double_click(self, x, y):
         self.move(x, y)
         if self.wine:

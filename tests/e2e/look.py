@@ -81,3 +81,21 @@ def shows(shot, pic, x, y, tolerance=3.0):
 def number_at(shot, x, y, numbers=range(22)):
     """The number image the screenshot shows at (x, y)."""
     return min(numbers, key=lambda n: sprite_difference(shot, picture("%d.gif" % n), x, y))
+
+
+MENU_TOP = (0, 0, 800, 280)  # of the menu, clear of the pointer and the padlocks
+PADLOCKS = {2: (552, 454), 3: (552, 493)}  # where the menu draws each level's padlock
+
+
+def locked_levels(shot):
+    """The levels the menu in shot shows a padlock on; None when shot is not
+    the menu."""
+    lock, menu = picture("lock.gif"), archive_picture("MENU_BACKGROUND")
+    if not matches(shot, menu, MENU_TOP):
+        return None
+    locked = set()
+    for level, (x, y) in PADLOCKS.items():
+        box = (x, y, x + lock.size[0], y + lock.size[1])
+        if difference(shot, compose(menu, (lock, x, y)), box) < difference(shot, menu, box):
+            locked.add(level)
+    return locked

@@ -21,13 +21,12 @@ from PIL import Image
 import look
 from harness import ASOUNDRC, BUILD, GAME_DIR, Session
 from test_match import Match
-from test_menu import TOP, to_menu
+from test_menu import to_menu
 
 LAUNCHER = "usr/games/lastcherry"
 GAME = "usr/libexec/lastcherry/lastcherry"
 DATA = "usr/share/lastcherry"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-PADLOCKS = {2: (552, 454), 3: (552, 493)}
 # Spaces, a quote and a glob character: the launcher has to quote everything.
 HOME_NAME = "player's home *"
 
@@ -352,19 +351,6 @@ class Player(Session):
 
 
 class Players(Packaged):
-    def padlocks(self, s):
-        """The levels the menu shows a padlock on."""
-        lock = look.picture("lock.gif")
-        menu = look.archive_picture("MENU_BACKGROUND")
-        shot = s.shot()
-        self.assertTrue(look.matches(shot, menu, TOP))
-        shown = set()
-        for level, (x, y) in PADLOCKS.items():
-            box = (x, y, x + lock.size[0], y + lock.size[1])
-            if look.difference(shot, look.compose(menu, (lock, x, y)), box) < look.difference(shot, menu, box):
-                shown.add(level)
-        return shown
-
     def test_progress_survives_a_restart_and_stays_per_player(self):
         root = self.fresh_root("root")
         launcher = os.path.join(root, LAUNCHER)
@@ -374,7 +360,7 @@ class Players(Packaged):
 
         with Player(launcher, first_home) as s:
             to_menu(s)
-            self.assertEqual(self.padlocks(s), {2, 3})
+            self.assertEqual(look.locked_levels(s.shot()), {2, 3})
             s.click(337, 432, after=0.5)  # Play
             Match(self, s, 1).win()
             time.sleep(0.6)
@@ -385,12 +371,12 @@ class Players(Packaged):
             self.assertEqual(s.quit(), 0)
 
             to_menu(s)
-            self.assertEqual(self.padlocks(s), {3})
+            self.assertEqual(look.locked_levels(s.shot()), {3})
             self.assertEqual(s.quit(), 0)
 
         with Player(launcher, second_home, second_data) as s:
             to_menu(s)
-            self.assertEqual(self.padlocks(s), {2, 3})
+            self.assertEqual(look.locked_levels(s.shot()), {2, 3})
             self.assertEqual(s.quit(), 0)
             self.assertFalse(os.path.exists(s.progress_path))
             self.assertTrue(os.path.isdir(os.path.join(s.folder, "images")))

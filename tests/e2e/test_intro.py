@@ -10,7 +10,7 @@ import numpy as np
 
 import look
 from harness import GAME_DIR, Session
-from test_match import Match, NOWHERE
+from test_match import Match
 from test_menu import TOP
 
 BIRD_BAND = (0, 95, 800, 185)   # where the flock flies

@@ -59,11 +59,8 @@ class Settings(unittest.TestCase):
                 s.start(path_extra=bin_dir)
                 time.sleep(1.5)  # the intro's loop and cue
                 s.key("space", after=0.4)
-                s.move(*MENU_LINK)
-                s.xdo("mousedown", 1)
-                time.sleep(0.1)
-                s.xdo("mouseup", 1)
-                time.sleep(0.6)
+                s.press(*MENU_LINK, 0.1)
+                time.sleep(0.4)
                 s.key("Escape")
                 self.assertEqual(s.wait_exit(5), 0)
                 with open(record) as f:

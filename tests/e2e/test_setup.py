@@ -16,9 +16,7 @@ import unittest
 
 import look
 from harness import BUILD, GAME_DIR, Session
-from test_install import PADLOCKS
 from test_match import Match
-from test_menu import TOP
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Last Cherry"
 
@@ -87,17 +85,6 @@ class Installer(unittest.TestCase):
                 break
         self.assertEqual(self.s.wait_exit(10), 0)
 
-    def padlocks(self, shot):
-        """The levels the menu in shot shows locked."""
-        lock, menu = look.picture("lock.gif"), look.archive_picture("MENU_BACKGROUND")
-        self.assertTrue(look.matches(shot, menu, TOP))
-        locked = set()
-        for lvl, (x, y) in PADLOCKS.items():
-            box = (x, y, x + lock.size[0], y + lock.size[1])
-            if look.difference(shot, look.compose(menu, (lock, x, y)), box) < look.difference(shot, menu, box):
-                locked.add(lvl)
-        return locked
-
     def test_install_play_reinstall_uninstall(self):
         with Session() as self.s:
             try:
@@ -124,7 +111,7 @@ class Installer(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(folder, "images"))), pictures)
         progress = os.path.join(folder, "images", "test.txt")
 
-        self.assertEqual(self.padlocks(self.play_level_one(folder)), {2, 3})
+        self.assertEqual(look.locked_levels(self.play_level_one(folder)), {2, 3})
         with open(progress) as f:
             self.assertEqual(f.read(), "2")
         self.quit()
@@ -145,7 +132,7 @@ class Installer(unittest.TestCase):
         self.s.start(command=("wine", os.path.join(folder, "lastcherry.exe")), cwd=folder)
         time.sleep(0.3)
         self.s.key("space", after=0.4)
-        self.assertEqual(self.padlocks(self.s.shot()), {3}, "level 2 stays open after a reinstall")
+        self.assertEqual(look.locked_levels(self.s.shot()), {3}, "level 2 stays open after a reinstall")
         self.quit()
 
     def remove_leftovers(self):

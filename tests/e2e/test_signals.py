@@ -13,7 +13,7 @@ import unittest
 
 import look
 from harness import Session
-from test_match import NOWHERE, Match
+from test_match import Match
 from test_menu import to_menu
 
 ROUNDS = int(os.environ.get("LASTCHERRY_SIGNAL_ROUNDS", "2"))

@@ -13,6 +13,21 @@ MATCH_LINK = (528, 581)  # inside x 457..600, y 574..588
 PLAY = (337, 432)
 
 
+def to_menu_with_browser(s, address=None):
+    """Starts the game with a stand-in browser first on its PATH (and address
+    in lastcherry.cfg) and goes on to the menu; returns the file the browser
+    records its arguments in."""
+    bin_dir, record = s.stand_in_browser()
+    if address is not None:
+        with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
+            f.write("[game]\nweb_address = %s\n" % address)
+    s.start(path_extra=bin_dir)
+    time.sleep(0.3)
+    s.key("space")
+    time.sleep(0.4)
+    return record
+
+
 class WebLink(unittest.TestCase):
     def launches(self, record):
         time.sleep(0.5)  # the launcher runs on its own
@@ -21,29 +36,16 @@ class WebLink(unittest.TestCase):
         with open(record) as f:
             return [json.loads(line) for line in f]
 
-    def hold(self, s, xy, seconds):
-        s.move(*xy)
-        s.xdo("mousedown", 1)
-        time.sleep(seconds)
-        s.xdo("mouseup", 1)
-        time.sleep(0.2)
-
     def test_hostile_address_is_one_argument_once_per_press(self):
         with Session() as s:
-            bin_dir, record = s.stand_in_browser()
             marks = [os.path.join(s.tmp, "pwned%d" % i) for i in range(4)]
             address = ("http://x.example/?a=1&b=2 $(touch %s); touch %s | touch %s "
                        "`touch %s` \"double\" 'single' > out" % tuple(marks))
-            with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
-                f.write("[game]\nweb_address = %s\n" % address)
-            s.start(path_extra=bin_dir)
-            time.sleep(0.3)
-            s.key("space")
-            time.sleep(0.4)
+            record = to_menu_with_browser(s, address)
 
-            self.hold(s, MENU_LINK, 1.0)  # many frames with the button down
+            s.press(*MENU_LINK, 1.0)  # many frames with the button down
             self.assertEqual(self.launches(record), [[address]])
-            self.hold(s, MENU_LINK, 0.1)
+            s.press(*MENU_LINK, 0.1)
             self.assertEqual(self.launches(record), [[address]] * 2)
 
             # On the match screen the link lies in the click zone, whose input
@@ -53,7 +55,7 @@ class WebLink(unittest.TestCase):
             s.click(*PLAY, after=0.5)
             counts = [2]
             for _ in range(6):
-                self.hold(s, MATCH_LINK, 1.0)
+                s.press(*MATCH_LINK, 1.0)
                 counts.append(len(self.launches(record)))
                 self.assertLessEqual(counts[-1] - counts[-2], 1, counts)
             self.assertGreater(counts[-1], 2, "no press on the match's link launched")
@@ -68,13 +70,9 @@ class WebLink(unittest.TestCase):
         """The game waits for the browsers it starts, so none is left a
         zombie; it waits for no other child."""
         with Session() as s:
-            bin_dir, record = s.stand_in_browser()
-            s.start(path_extra=bin_dir)
-            time.sleep(0.3)
-            s.key("space")
-            time.sleep(0.4)
+            record = to_menu_with_browser(s)
             for _ in range(5):
-                self.hold(s, MENU_LINK, 0.1)
+                s.press(*MENU_LINK, 0.1)
             self.assertEqual(len(self.launches(record)), 5)
             time.sleep(1.0)
             children = subprocess.run(["ps", "-o", "pid=,stat=,args=", "--ppid", str(s.proc.pid)],

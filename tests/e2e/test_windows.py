@@ -13,7 +13,7 @@ import unittest
 import urllib.parse
 
 from harness import BUILD, Session
-from test_web import MATCH_LINK, MENU_LINK, PLAY
+from test_web import MATCH_LINK, MENU_LINK, PLAY, to_menu_with_browser
 
 MESSAGE_BOX = os.environ.get("LASTCHERRY_MESSAGE_BOX", os.path.join(BUILD, "tests", "wine", "message_box.exe"))
 
@@ -114,33 +114,16 @@ class WebLink(unittest.TestCase):
             time.sleep(0.1)
         return seen
 
-    def press(self, s, xy, seconds):
-        s.move(*xy)
-        s.xdo("mousedown", 1)
-        time.sleep(seconds)
-        s.xdo("mouseup", 1)
-        time.sleep(0.2)
-
-    def start(self, s, address):
-        bin_dir, record = s.stand_in_browser()
-        with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
-            f.write("[game]\nweb_address = %s\n" % address)
-        s.start(path_extra=bin_dir)
-        time.sleep(0.3)
-        s.key("space")
-        time.sleep(0.4)
-        return record
-
     def test_hostile_address_is_one_argument_once_per_press(self):
         with Session() as s:
             marks = [os.path.join(s.tmp, "pwned%d" % i) for i in range(4)]
             address, expected = (h.format(*marks) for h in HOSTILE)
-            record = self.start(s, address)
+            record = to_menu_with_browser(s, address)
 
-            self.press(s, MENU_LINK, 1.0)  # many frames with the button down
+            s.press(*MENU_LINK, 1.0)  # many frames with the button down
             self.assertEqual(self.launches(record, 1), [[expected]])
             self.assertEqual(urllib.parse.unquote(expected), address)
-            self.press(s, MENU_LINK, s.hold)
+            s.press(*MENU_LINK, s.hold)
             self.assertEqual(self.launches(record, 2), [[expected]] * 2)
 
             # The match's link lies in the click zone, whose input step may
@@ -149,7 +132,7 @@ class WebLink(unittest.TestCase):
             s.click(*PLAY, after=0.5)
             counts = [2]
             for _ in range(3):
-                self.press(s, MATCH_LINK, 1.0)
+                s.press(*MATCH_LINK, 1.0)
                 counts.append(len(self.launches(record, counts[-1], timeout=3)))
                 self.assertLessEqual(counts[-1] - counts[-2], 1, counts)
             self.assertGreater(counts[-1], 2, "no press on the match's link launched")
@@ -164,8 +147,8 @@ class WebLink(unittest.TestCase):
         """Quotes and all, percent-encoded at most (as browsers take them)."""
         for name, address in WHOLE.items():
             with self.subTest(address=name), Session() as s:
-                record = self.start(s, address)
-                self.press(s, MENU_LINK, s.hold)
+                record = to_menu_with_browser(s, address)
+                s.press(*MENU_LINK, s.hold)
                 launched = self.launches(record, 1)
                 self.assertEqual(len(launched), 1, launched)
                 self.assertEqual([urllib.parse.unquote(a) for a in launched[0]], [address])
