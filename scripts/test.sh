@@ -5,6 +5,10 @@
 # release and plays it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The builds fetch source packages through a list of their own: the machine's
+# apt sources must come out of the run as they went in.
+apt_sources() { find /etc/apt/sources.list /etc/apt/sources.list.d -type f -exec sha256sum {} + 2>/dev/null | sort; }
+sources_before=$(apt_sources)
 bash scripts/deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
@@ -20,3 +24,10 @@ ctest --test-dir build-fuzz --output-on-failure -L fuzz
 
 bash scripts/windows.sh
 ctest --test-dir build-windows --output-on-failure -L wine
+
+if [ "$(apt_sources)" != "$sources_before" ]; then
+  echo "The test run changed the machine's apt sources:" >&2
+  diff <(echo "$sources_before") <(apt_sources) >&2 || true
+  exit 1
+fi
+echo "The machine's apt sources are as they were."

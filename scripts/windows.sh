@@ -31,12 +31,13 @@ recipe=(packaging/windows/build-deps.sh packaging/windows/allegro-4.4.3.1-win64.
         packaging/windows/toolchain-mingw64.cmake)
 stamp=$(cat "${recipe[@]}" | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
-  # Allegro's and giflib's sources come from Debian's source packages.
-  if ! apt-cache showsrc allegro4.4 2>/dev/null | grep -q '^Package: allegro4.4$'; then
-    if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-      $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
-    fi
-    $sudo apt-get update -qq
+  # Allegro's and giflib's sources come from Debian's source packages,
+  # fetched without touching the machine's apt sources.
+  if ! ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
+      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1; then
+    mkdir -p "$deps"
+    bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 ||
+      { tail -20 "$deps/download.log" >&2; exit 1; }
   fi
   echo "Building static Allegro and giflib for Windows into $deps/root"
   bash packaging/windows/build-deps.sh "$deps/work" "$deps/root"

@@ -6,7 +6,7 @@
 #
 # WORK_DIR keeps the downloaded sources and the build trees; ROOT_DIR receives
 # include/ and lib/ (liballeg.a, libgif.a). Needs the MinGW-w64 compilers and
-# deb-src in apt's sources (scripts/windows.sh sees to both).
+# the source tarballs in WORK_DIR (scripts/windows.sh sees to both).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(realpath -m "$1")
@@ -15,13 +15,9 @@ jobs=$(nproc)
 
 mkdir -p "$work"
 cd "$work"
-# Only the upstream tarballs and giflib's Debian patches are used; Debian's
-# patch tarball of allegro4.4 is missing on the mirror, which is not an error here.
-if ! ls allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1; then
-  apt-get source --download-only allegro4.4 giflib >download.log 2>&1 || true
-fi
+# Only the upstream tarballs and giflib's Debian patches are used (scripts/sources.sh fetches them).
 for f in allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz; do
-  [ -f "$f" ] || { echo "build-deps: $f did not download (see $work/download.log)" >&2; exit 1; }
+  [ -f "$f" ] || { echo "build-deps: $f is missing in $work (bash scripts/sources.sh $work allegro4.4 giflib)" >&2; exit 1; }
 done
 
 rm -rf "$root"

@@ -59,9 +59,6 @@ void reap_web();
 // After allegro_init: SIGINT, SIGTERM and SIGHUP only set closing. Signals
 // the game was started with ignored (nohup) stay ignored.
 void catch_signals();
-// After the normal shutdown, when a signal closed the game: ends the process
-// as killed by that signal, so that its parent sees why it ended.
-void end_by_signal(int sig);
 // Shows a start-up failure's line to a player who has no console.
 void report_failure(const char *line);
 

@@ -1,6 +1,8 @@
 // Start-up and shutdown.
 #include <allegro.h>
 
+#include <csignal>
+
 #include "app/app.h"
 #include "files/files.h"
 #include "intro/intro.h"
@@ -43,9 +45,16 @@ void start() {
   clear_keybuf();
 }
 
+// When a signal closed the game, it then ends as killed by that signal, so
+// that the shell or desktop that started it sees why.
 void shutdown() {
   packfile_password(nullptr);
-  if (closing > 0) end_by_signal(closing);
+  if (closing > 0) {
+    const int sig = closing;
+    allegro_exit();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
 }
 
 }  // namespace lc

@@ -2,8 +2,6 @@
 // kill send SIGINT, SIGHUP and SIGTERM. Allegro's own handler for them calls
 // allegro_exit inside the handler, which sometimes aborts or deadlocks; here
 // they only ask the game to close, and it leaves through its normal shutdown.
-#include <allegro.h>
-
 #include <csignal>
 
 #include "app/app.h"
@@ -31,12 +29,6 @@ void catch_signals() {
     sa.sa_flags = SA_RESTART;
     sigaction(caught[i], &sa, nullptr);
   }
-}
-
-void end_by_signal(int sig) {
-  allegro_exit();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 // A terminal shows stderr; a desktop launcher has nowhere better to show it.

@@ -18,12 +18,6 @@ void catch_signals() {
   std::signal(SIGTERM, on_signal);
 }
 
-void end_by_signal(int sig) {
-  allegro_exit();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
 // A GUI program has no console: the line also goes to a message box, which
 // the player closes before the program ends.
 void report_failure(const char *line) {

@@ -55,10 +55,10 @@ void save_progress(int lvl) {
 // A kill between writing the temporary copy and renaming it leaves
 // "test.txt." and six letters or digits; nothing else is named so.
 void remove_leftovers() {
+  const std::string stem = "test.txt.";
   std::error_code ec;
   for (const auto &entry : std::filesystem::directory_iterator("images", ec)) {
     const std::string name = entry.path().filename().string();
-    const std::string stem = "test.txt.";
     if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
         std::all_of(name.begin() + stem.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       std::filesystem::remove(entry.path(), ec);
