@@ -41,8 +41,7 @@ void play() {
     // The whole game waits here for the release; the press counts where it
     // was seen. Closing the game ends the wait too: a release X never
     // delivers must not keep the game from closing.
-    while ((mouse_b & 1) && !closing) {
-    }
+    while ((mouse_b & 1) && !closing) release_turn();
     click_start = 1;
     if (starttime == 0) {
       starttime = xx;

@@ -50,6 +50,9 @@ void play();
 void singleclick(int x, int y);
 void doubleclick();
 bool in_click_zone(int x, int y);
+// One pass of the wait for the button's release: nothing on the desktop; in
+// the browser, a turn for the page (one file per platform: turn_*.cpp).
+void release_turn();
 
 // The computer's move.
 int choose(int level, int balls);  // fruit to take from the table; draws rand() in random rows

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the game for the browser: installs what is missing, builds Allegro
+# with its browser platform and giflib once (again only when their recipe
+# changes), cross-builds the game with Emscripten and writes the folder
+# players get, build-web/site/, and build-web/lastcherry-<version>-web.zip.
+#
+#   bash scripts/web.sh          build
+#   bash scripts/web.sh serve    build, then serve build-web/site on http://127.0.0.1:8080/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# The compiler, and the browsers and the DevTools client the tests drive.
+packages=(emscripten chromium firefox-esr python3-websocket python3-pil python3-numpy cmake make patch xz-utils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Debian's emscripten runs its JavaScript tools with the node on PATH, which
+# may not look in Debian's module folder.
+export NODE_PATH=/usr/share/nodejs
+
+# The pictures, sounds and archive are the host build's: its generator runs here.
+bash scripts/deps.sh
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
+cmake --build build --target assets -j2
+
+# Allegro and giflib for the browser, built again only when their recipe changes.
+deps=build-web/deps
+recipe=(packaging/web/build-deps.sh packaging/web/allegro-4.4.3.1-emscripten.patch)
+stamp=$( (cat "${recipe[@]}"; emcc --version | head -1) | sha256sum | cut -d' ' -f1)
+if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
+  # Allegro's and giflib's sources come from Debian's source packages,
+  # fetched without touching the machine's apt sources (Allegro's Debian
+  # tarball may be missing: only the upstream one is used).
+  if ! ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
+      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1; then
+    mkdir -p "$deps"
+    bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true
+    ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
+      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1 ||
+      { tail -20 "$deps/download.log" >&2; exit 1; }
+  fi
+  echo "Building Allegro and giflib for the browser into $deps/root"
+  bash packaging/web/build-deps.sh "$deps/work" "$deps/root"
+  echo "$stamp" >"$deps/root/stamp"
+fi
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLASTCHERRY_WEB_DEPS="$PWD/$deps/root" \
+  -DLASTCHERRY_HOST_BUILD="$PWD/build" >/dev/null
+cmake --build build-web -j2
+ls -l build-web/site build-web/lastcherry-web-*.zip
+
+if [ "${1:-}" = serve ]; then
+  echo "Serving build-web/site on http://127.0.0.1:8080/ (Ctrl+C stops it)"
+  exec /usr/bin/python3 tests/web/serve.py build-web/site 8080
+fi
