@@ -1,0 +1,236 @@
+"""Plays the browser build in headless Chromium like a player, with the same
+methods as the desktop scenarios' Session (tests/e2e/harness.py), so that
+their matches and screens (Match, to_menu, play_screens) play here too.
+
+Each WebSession serves its own copy of the site folder (links to the built
+files, plus whatever a scenario adds or damages) on a free port of
+127.0.0.1, starts its own Chromium with its own profile, and ends only what
+it started. Positions are the game's own: the page shows the picture at
+scale 1 in a 1000 x 700 viewport, so a canvas pixel is a CSS pixel.
+"""
+import base64
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from PIL import Image  # noqa: E402
+
+from cdp import Browser  # noqa: E402
+
+SITE = os.environ.get("LASTCHERRY_SITE", os.path.join(HERE, "..", "..", "build-web", "site"))
+HOLD = 0.06
+VIEWPORT = (1000, 700)
+# xdotool's key names, as the desktop scenarios give them: (code, key, Windows key code).
+KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("KeyR", "r", 82),
+        "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13)}
+
+
+class WebSession:
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False):
+        """progress: the text stored for images/test.txt before the game
+        starts; files: {name: text} placed beside index.html; prepare(folder)
+        may change the served folder's files (links to the build's: replace,
+        never write through them)."""
+        self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
+        self.site = os.path.join(self.tmp, "site")
+        os.makedirs(self.site)
+        for name in os.listdir(SITE):
+            os.symlink(os.path.abspath(os.path.join(SITE, name)), os.path.join(self.site, name))
+        for name, text in (files or {}).items():
+            with open(os.path.join(self.site, name), "w") as f:
+                f.write(text)
+        if prepare:
+            prepare(self.site)
+        self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), self.site, "0"],
+                                       stdout=subprocess.PIPE, text=True)
+        self.url = "http://127.0.0.1:%s/" % self.server.stdout.readline().strip()
+        self.profile = os.path.join(self.tmp, "profile")
+        self.preset, self.touch, self.block_storage = progress, touch, block_storage
+        self.browser = self.page = None
+        self.origin = (0, 0)
+
+    # The browser and the page.
+    def open_browser(self):
+        self.close_browser()
+        if self.block_storage:
+            # The player's setting that blocks every site's storage (cookies and site data).
+            os.makedirs(os.path.join(self.profile, "Default"), exist_ok=True)
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump({"profile": {"default_content_setting_values": {"cookies": 2}}}, f)
+        self.browser = Browser(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
+        self.page = self.browser.page()
+        self.page.send("Runtime.enable")
+        self.page.send("Page.enable")
+        self.page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                       deviceScaleFactor=1, mobile=False)
+        if self.touch:
+            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        return self.page
+
+    def close_browser(self):
+        if self.browser:
+            self.browser.close()
+        self.browser = self.page = None
+
+    def store_progress(self, text):
+        """Puts text where the page keeps images/test.txt, before the page loads."""
+        self.page.goto(self.url + "robots.txt")  # any page of the same origin
+        self.page.wait_for("location.pathname === '/robots.txt' && document.readyState === 'complete'")
+        self.page.eval("""new Promise(function (resolve, reject) {
+            var r = indexedDB.open('lastcherry', 1);
+            r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+            r.onerror = reject;
+            r.onsuccess = function () {
+                var tx = r.result.transaction('files', 'readwrite');
+                tx.objectStore('files').put(%s, 'images/test.txt');
+                tx.oncomplete = function () { r.result.close(); resolve(true); };
+                tx.onerror = reject;
+            };
+        })""" % json.dumps(text), await_promise=True)
+
+    def load(self, wait_card="start"):
+        """Opens the page and waits for its card: "start", "failure" or None."""
+        if not self.browser:
+            self.open_browser()
+            if self.preset is not None:
+                self.store_progress(self.preset)
+        self.page.goto(self.url + "index.html")
+        if wait_card:
+            self.page.wait_for("(function(){var c=document.getElementById(%s);return c&&!c.hidden})()"
+                               % json.dumps(wait_card), 30)
+        rect = self.page.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
+                              "return [r.left, r.top, r.width, r.height]})()")
+        self.origin = (rect[0], rect[1])
+        assert rect[2:] == [800, 600], "the picture is not at scale 1: %s" % rect
+        return self.page
+
+    def element_centre(self, element_id):
+        return self.page.eval("(function(){var r=document.getElementById(%s).getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2]})()" % json.dumps(element_id))
+
+    def start(self, wait_window=True):
+        """Opens the page and clicks its start card: the game starts."""
+        self.load()
+        x, y = self.element_centre("start-button")
+        if self.touch:
+            self.page.tap(x, y)
+        else:
+            self.page.press(x, y)
+        if wait_window:
+            self.page.wait_for("Module.framesShown > 0", 20)
+        return self
+
+    def card(self):
+        """The card the page shows over the picture, or None."""
+        return self.page.eval("(function(){var c=document.querySelector('.card:not([hidden])');"
+                              "return c ? c.id : null})()")
+
+    # Input, at the game's own coordinates.
+    def at(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def move(self, x, y):
+        self.page.move(*self.at(x, y))
+        time.sleep(0.05)
+
+    def click(self, x, y, hold=None, after=0.1):
+        if self.touch:
+            self.page.tap(*self.at(x, y), hold=hold or HOLD)
+        else:
+            self.page.press(*self.at(x, y), hold=hold or HOLD)
+        time.sleep(after)
+
+    def press(self, x, y, seconds):
+        self.click(x, y, hold=seconds, after=0.2)
+
+    def double_click(self, x, y):
+        for gap in (0.03, 0):
+            self.click(x, y, hold=0.05, after=gap)
+        time.sleep(0.1)
+
+    def key(self, name, hold=0.08, after=0.1):
+        self.page.key(*KEYS[name], hold=hold)
+        time.sleep(after)
+
+    def page_key(self, label, hold=HOLD, after=0.1):
+        """Presses one of the page's own key controls, as a finger would."""
+        x, y = self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
+                              ".find(function(b){return b.textContent === %s});var r=b.getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2]})()" % json.dumps(label))
+        if self.touch:
+            self.page.tap(x, y, hold=hold)
+        else:
+            self.page.press(x, y, hold=hold)
+        time.sleep(after)
+
+    # What the player sees and what the game keeps.
+    def shot(self):
+        """The canvas's own pixels (the game's picture, whatever CSS does with it)."""
+        data = self.page.eval("Module.canvas.toDataURL('image/png')")
+        with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
+            return img.convert("RGB")
+
+    def screenshot(self, path):
+        """The whole page as the player sees it, cards and controls too."""
+        self.page.screenshot(path)
+
+    def stored_progress(self):
+        """The text the browser's storage keeps for images/test.txt, or None."""
+        return self.page.eval("""new Promise(function (resolve) {
+            var r = indexedDB.open('lastcherry', 1);
+            r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+            r.onerror = function () { resolve(null); };
+            r.onsuccess = function () {
+                var g = r.result.transaction('files').objectStore('files').get('images/test.txt');
+                g.onsuccess = function () { r.result.close(); resolve(g.result === undefined ? null : g.result); };
+                g.onerror = function () { resolve(null); };
+            };
+        })""", await_promise=True)
+
+    def progress(self):
+        return self.stored_progress()
+
+    def wait_exit(self, timeout=10):
+        """0 when the page shows its end card, 1 for its failure card, None
+        while neither shows."""
+        try:
+            self.page.wait_for("(function(){var c=document.querySelector('.card:not([hidden])');"
+                               "return c && (c.id === 'end' || c.id === 'failure')})()", timeout)
+        except TimeoutError:
+            return None
+        return 0 if self.card() == "end" else 1
+
+    def failure_line(self):
+        return self.page.eval("document.getElementById('failure-line').textContent")
+
+    def alive(self):
+        return self.card() is None and bool(self.page.eval("Module.framesShown > 0"))
+
+    def exceptions(self):
+        self.page.drain()
+        return [e["params"]["exceptionDetails"] for e in self.page.events if e.get("method") == "Runtime.exceptionThrown"]
+
+    def close(self):
+        self.close_browser()
+        if self.server.poll() is None:
+            self.server.terminate()
+            self.server.wait()
+        self.server.stdout.close()
+        if os.environ.get("LASTCHERRY_KEEP"):
+            print("kept", self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
