@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds static Allegro 4.4.3.1 (patched, see the patch's header) and giflib
-# 5.2.1 for 64-bit Windows from Debian's source packages.
+# 5.2.1 for 64-bit Windows from Debian's source packages, and Allegro's tools:
+# the unit tests pack archives with its dat.exe under Wine.
 #
 #   build-deps.sh WORK_DIR ROOT_DIR
 #
 # WORK_DIR keeps the downloaded sources and the build trees; ROOT_DIR receives
-# include/ and lib/ (liballeg.a, libgif.a). Needs the MinGW-w64 compilers and
+# include/, lib/ (liballeg.a, libgif.a) and bin/ (dat.exe and the other tools). Needs the MinGW-w64 compilers and
 # the source tarballs in WORK_DIR (scripts/windows.sh sees to both).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ tar xzf allegro4.4_4.4.3.1.orig.tar.gz
 patch -d allegro-4.4.3.1 -p1 -s <"$here/allegro-4.4.3.1-win64.patch"
 cmake -S allegro-4.4.3.1 -B build-allegro -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DSHARED=off -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off \
+  -DSHARED=off -DWANT_EXAMPLES=off -DWANT_TOOLS=on -DWANT_TESTS=off \
   -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off -DWANT_LOGG=off -DWANT_JPGALLEG=off \
   -DCMAKE_INSTALL_PREFIX="$root" >build-allegro.log
 cmake --build build-allegro -j"$jobs" >>build-allegro.log 2>&1 ||

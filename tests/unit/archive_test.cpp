@@ -4,9 +4,6 @@
 // real one is, stored plain or compressed, so that every offset can be tried.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -47,23 +44,6 @@ std::string wav(int samples, int seed) {
   return s;
 }
 
-int run(const std::vector<std::string> &args, const std::string &cwd) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    if (chdir(cwd.c_str()) == 0) {
-      freopen("/dev/null", "w", stdout);
-      execv(argv[0], argv.data());
-    }
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // An archive of the game's eight objects in its order, packed like the real
 // one (dat, -n0 -s1, 16-bit bitmaps, a password) with the given compression.
 std::string pack(const std::string &dir, const char *compression, const char *key) {
@@ -80,7 +60,7 @@ std::string pack(const std::string &dir, const char *compression, const char *ke
     else
       args.insert(args.end(), {"-t", "SAMP"});
     args.insert(args.end(), {"-a", out, file});
-    if (run(args, dir) != 0) return "";
+    if (run_program(args, dir) != 0) return "";
   }
   return file_bytes(dir + "/" + out).value_or("");
 }
@@ -100,8 +80,7 @@ class archive_damage : public testing::TestWithParam<const char *> {
   std::string whole;
 
   static void SetUpTestSuite() {
-    char name[] = "/tmp/lastcherry-archive-XXXXXX";
-    dir = mkdtemp(name);
+    dir = temp_folder("lastcherry-archive-");
   }
   static void TearDownTestSuite() {
     std::error_code ignored;

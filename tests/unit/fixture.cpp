@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -183,9 +181,8 @@ void game_fixture::centre_of(int slot, int &x, int &y) {
 }
 
 scratch_dir::scratch_dir() {
-  char name[] = "/tmp/lastcherry-unit-XXXXXX";
-  path = mkdtemp(name);
-  previous = std::filesystem::current_path();
+  path = temp_folder("lastcherry-unit-");
+  previous = std::filesystem::current_path().string();
   std::filesystem::create_directory(path + "/images");
   std::filesystem::current_path(path);
 }

@@ -49,3 +49,15 @@ std::optional<std::string> file_bytes(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 // The names in a folder, sorted.
 std::vector<std::string> folder(const std::string &path);
+
+// What the tests ask of the system, done the Linux or the Windows way
+// (system_*.cpp).
+// A new empty folder in the system's temporary folder, named prefix and six
+// more characters.
+std::string temp_folder(const std::string &prefix);
+// Runs args[0] with the other arguments in the folder cwd, its output
+// discarded: its exit status, or -1 when it did not run to its end.
+int run_program(const std::vector<std::string> &args, const std::string &cwd);
+// Why files have no Unix modes (owner, umask, read-only folders) here, or
+// nullptr where they have.
+extern const char *const no_file_modes;

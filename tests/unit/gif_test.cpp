@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "fixture.h"
 
 namespace lc {
 namespace {
@@ -160,9 +160,8 @@ bytes encode(const gif_file &g) {
 class GifFiles : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "gif_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp_folder("gif_test_");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     packfile_password(nullptr);

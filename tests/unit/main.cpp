@@ -1,5 +1,8 @@
 // Unit tests run Allegro with no display: memory bitmaps, datafiles and the
 // config API work; key[], mouse_x/y/b are plain globals the tests set.
+// A plain main() on Windows too, where Allegro would otherwise rename it
+// and start the program from its own WinMain.
+#define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>
 #include <gtest/gtest.h>
 

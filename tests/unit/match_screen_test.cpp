@@ -215,13 +215,14 @@ TEST_F(match_screen, web_link_opens_once_per_press) {
   held_frame();
   held_frame();
   held_frame();
-  EXPECT_EQ(seams::spawned, (std::vector<std::vector<std::string>>{{"xdg-open", address}}));
+  EXPECT_EQ(seams::wait_spawned(1), 1u);
+  EXPECT_EQ(seams::spawned, (std::vector<std::vector<std::string>>{seams::browser(address)}));
   mouse_b = 0;
   EXPECT_TRUE(lc::match_frame());
   lc::xx = 2000;
   pressed(600, 588, [] { EXPECT_TRUE(lc::match_frame()); });
-  EXPECT_EQ(seams::spawned.size(), 2u);
-  EXPECT_EQ(seams::spawned_files, (std::vector<std::string>{"xdg-open", "xdg-open"}));
+  EXPECT_EQ(seams::wait_spawned(2), 2u);
+  EXPECT_EQ(seams::spawned_files, (std::vector<std::string>{seams::launcher, seams::launcher}));
   EXPECT_TRUE(sounds().empty());
 }
 
@@ -233,12 +234,12 @@ TEST_F(match_screen, web_link_bounds) {
   const point points[] = {{457, 574, true}, {600, 588, true}, {456, 574, false},
                           {457, 573, false}, {601, 588, false}, {600, 589, false}};
   for (const point &p : points) {
-    seams::spawned.clear();
+    seams::clear();
     lc::web_press(false);
     lc::reset(1);
     // Outside the click zone the input step would not wait; inside it must.
     pressed(p.x, p.y, [] { lc::match_frame(); });
-    EXPECT_EQ(seams::spawned.size(), p.opens ? 1u : 0u) << p.x << ", " << p.y;
+    EXPECT_EQ(seams::wait_spawned(p.opens), p.opens ? 1u : 0u) << p.x << ", " << p.y;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,9 +88,14 @@ INSTANTIATE_TEST_SUITE_P(cases, saving,
                          [](const testing::TestParamInfo<before_save> &i) { return i.param.name; });
 
 TEST_F(progress_file, unwritable_folder_keeps_the_old_file) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  if (no_file_modes) GTEST_SKIP() << no_file_modes;
   write_file(progress, "3");
   ASSERT_EQ(chmod("images", 0555), 0);
+  write_file("images/probe", "x");
+  if (file_bytes("images/probe")) {
+    chmod("images", 0755);
+    GTEST_SKIP() << "this user (root) writes into a read-only folder";
+  }
   lc::save_progress(2);
   chmod("images", 0755);
   EXPECT_EQ(file_bytes(progress), "3");
@@ -104,7 +110,7 @@ TEST_F(progress_file, no_images_folder_writes_nothing) {
 
 // When the rename cannot replace test.txt, the temporary file goes too.
 TEST_F(progress_file, failed_rename_leaves_no_temporary_file) {
-  ASSERT_EQ(mkdir(progress, 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(progress));
   write_file(std::string(progress) + "/keep", "x");
   lc::save_progress(2);
   EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
@@ -132,6 +138,7 @@ TEST_F(progress_file, leftovers_of_a_killed_save_are_removed) {
 // The file keeps the mode a plain fopen(..., "w") gives: an existing file's
 // own, or what the umask allows a new one.
 TEST_F(progress_file, saved_file_has_the_mode_fopen_would_give) {
+  if (no_file_modes) GTEST_SKIP() << no_file_modes;
   struct mode_case {
     mode_t umask_value;
     int existing;  // -1: no file before

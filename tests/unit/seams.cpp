@@ -1,6 +1,8 @@
 #include "seams.h"
 
-#include <spawn.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace seams {
 
@@ -10,15 +12,20 @@ std::vector<unsigned> rests;
 std::vector<std::vector<std::string>> spawned;
 std::vector<std::string> spawned_files;
 int timers = 0;
+// The Windows build starts the browser from a thread of its own.
+static std::mutex launch_lock;
+static std::condition_variable launched;
 std::function<void(unsigned)> on_rest;
 std::function<int()> on_keypressed;
 std::function<void(const SAMPLE *)> on_play;
 std::function<void()> on_install_int;
+std::function<void()> on_launch;
 
 void clear() {
   played.clear();
   stopped.clear();
   rests.clear();
+  std::lock_guard<std::mutex> hold(launch_lock);
   spawned.clear();
   spawned_files.clear();
   timers = 0;
@@ -26,6 +33,21 @@ void clear() {
   on_keypressed = nullptr;
   on_play = nullptr;
   on_install_int = nullptr;
+  on_launch = nullptr;
+}
+
+void record_launch(const std::vector<std::string> &args, const std::string &file) {
+  if (on_launch) on_launch();
+  std::lock_guard<std::mutex> hold(launch_lock);
+  spawned.push_back(args);
+  spawned_files.push_back(file);
+  launched.notify_all();
+}
+
+size_t wait_spawned(size_t n) {
+  std::unique_lock<std::mutex> hold(launch_lock);
+  launched.wait_for(hold, std::chrono::seconds(2), [n] { return spawned.size() >= n; });
+  return spawned.size();
 }
 
 }  // namespace seams
@@ -51,16 +73,6 @@ int __wrap_keypressed(void) { return seams::on_keypressed ? seams::on_keypressed
 int __wrap_install_int(void (*)(void), int) {
   seams::timers++;
   if (seams::on_install_int) seams::on_install_int();
-  return 0;
-}
-
-int __wrap_posix_spawnp(pid_t *pid, const char *file, const posix_spawn_file_actions_t *,
-                        const posix_spawnattr_t *, char *const argv[], char *const[]) {
-  std::vector<std::string> args;
-  for (int i = 0; argv[i]; i++) args.push_back(argv[i]);
-  seams::spawned.push_back(args);
-  seams::spawned_files.push_back(file ? file : "");
-  if (pid) *pid = 0;
   return 0;
 }
 

@@ -18,8 +18,11 @@ struct sound {
 extern std::vector<sound> played;
 extern std::vector<const SAMPLE *> stopped;
 extern std::vector<unsigned> rests;
-extern std::vector<std::vector<std::string>> spawned;  // argv of each spawn
-extern std::vector<std::string> spawned_files;           // the program each spawn looked up
+// The browser starts: argv of each spawn (Linux), or the verb and the
+// address the shell was given (Windows, where they come from a thread of
+// their own: read them after wait_spawned).
+extern std::vector<std::vector<std::string>> spawned;
+extern std::vector<std::string> spawned_files;  // the program each spawn looked up
 extern int timers;
 // Called inside each rest(): lets a test look at the screen during a pause.
 extern std::function<void(unsigned)> on_rest;
@@ -29,7 +32,19 @@ extern std::function<int()> on_keypressed;
 // the moments a test can change the input the game reads next.
 extern std::function<void(const SAMPLE *)> on_play;
 extern std::function<void()> on_install_int;
+// Called inside each browser start, on the thread that makes it.
+extern std::function<void()> on_launch;
 
 void clear();
+
+// A browser start as recorded for an address (xdg-open's argv, or the
+// shell's verb and address), and the program or call it went through.
+std::vector<std::string> browser(const std::string &address);
+extern const char *const launcher;
+
+// Records a browser start, from whichever thread makes it (seams_*.cpp).
+void record_launch(const std::vector<std::string> &args, const std::string &file);
+// The number of browser starts once there are n, or after two seconds.
+size_t wait_spawned(size_t n);
 
 }  // namespace seams

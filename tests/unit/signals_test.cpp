@@ -9,7 +9,13 @@
 
 namespace {
 
+// Windows has no SIGHUP: a closed console sends its programs nothing the C
+// runtime catches.
+#ifdef SIGHUP
 const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+const int signals[] = {SIGINT, SIGTERM};
+#endif
 
 class ending : public testing::Test {
  protected:
@@ -29,6 +35,16 @@ TEST_F(ending, signals_only_ask_the_game_to_close) {
 }
 
 TEST_F(ending, shutdown_ends_by_the_signal_that_closed_the_game) {
+  EXPECT_EXIT(
+      {
+        lc::closing = lc::window_closed;
+        lc::shutdown();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows program cannot end by a signal: it ends with a status";
+#else
   for (int sig : signals) {
     EXPECT_EXIT(
         {
@@ -40,13 +56,7 @@ TEST_F(ending, shutdown_ends_by_the_signal_that_closed_the_game) {
         testing::KilledBySignal(sig), "")
         << "signal " << sig;
   }
-  EXPECT_EXIT(
-      {
-        lc::closing = lc::window_closed;
-        lc::shutdown();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class web_address : public web, public testing::WithParamInterface<const char *>
 
 // No shell sees the address: whatever it holds arrives as one argument.
 TEST_P(web_address, passed_as_one_literal_argument) {
+  if (seams::launcher != std::string("xdg-open")) GTEST_SKIP() << "the shell gets an encoded address: web_windows_test";
   std::strcpy(lc::web_address, GetParam());
   lc::open_web();
   ASSERT_EQ(seams::spawned.size(), 1u);
@@ -51,7 +52,7 @@ TEST_F(web, press_opens_once_per_press) {
   int n = 0;
   for (const frame &f : frames) {
     lc::web_press(f.pressed);
-    EXPECT_EQ(seams::spawned.size(), f.spawned) << "frame " << ++n;
+    EXPECT_EQ(seams::wait_spawned(f.spawned), f.spawned) << "frame " << ++n;
   }
 }
 
