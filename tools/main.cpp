@@ -55,6 +55,7 @@ int main(int argc, char **argv) {
   make_pictures(images);
   make_archive_parts(work);
   make_icons(work);
+  make_installer_pictures(work);
   pack_archive(dat, password, images, work, header);
   return 0;
 }

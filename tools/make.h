@@ -12,6 +12,9 @@ void make_pictures(const std::string &dir);
 void make_archive_parts(const std::string &work_dir);
 // Writes the desktop icon in every size into work_dir/icons/hicolor.
 void make_icons(const std::string &work_dir);
+// Writes the Windows installer's side and header pictures into
+// work_dir/installer (welcome.bmp, header.bmp).
+void make_installer_pictures(const std::string &work_dir);
 // Packs them with Allegro's dat tool into images_dir/tolvane.dat and writes
 // the index header.
 void pack_archive(const std::string &dat_tool, const std::string &password, const std::string &images_dir,
