@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>  // _datafile_type: Allegro's loader for each object type
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -48,23 +49,32 @@ static bool read_chunk(PACKFILE *f, std::vector<unsigned char> &body) {
   return ok && !pack_ferror(f);
 }
 
-static long get16(const std::vector<unsigned char> &b, size_t at) { return b[at] << 8 | b[at + 1]; }
+static std::int64_t get16(const std::vector<unsigned char> &b, size_t at) { return b[at] << 8 | b[at + 1]; }
 
 // Whether a body holds exactly the picture or sound its own header says.
+// Sizes are worked out in 64 bits: a long is 32 on Windows, where a sound
+// claiming 2^30 stereo frames would otherwise wrap round to a few bytes.
 static bool body_whole(long type, const std::vector<unsigned char> &body) {
-  const long size = static_cast<long>(body.size());
+  const std::int64_t size = static_cast<std::int64_t>(body.size());
   if (type == DAT_BITMAP) {
     if (size < 6) return false;
-    const long bits = static_cast<short>(get16(body, 0)), w = get16(body, 2), h = get16(body, 4);
-    const long bytes = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : bits == 24 ? 3 : bits == 32 || bits == -32 ? 4 : 0;
+    // -32 is a 32-bit picture with an alpha byte after each pixel's red,
+    // green and blue; Allegro stores one without alpha in 3 bytes a pixel.
+    const int bits = static_cast<std::int16_t>(get16(body, 0));
+    const std::int64_t w = get16(body, 2), h = get16(body, 4);
+    std::int64_t bytes = 0;
+    if (bits == 8) bytes = 1;
+    if (bits == 15 || bits == 16) bytes = 2;
+    if (bits == 24 || bits == 32) bytes = 3;
+    if (bits == -32) bytes = 4;
     return bytes && w > 0 && h > 0 && w <= max_side && h <= max_side && size - 6 == w * h * bytes;
   }
   if (size < 8) return false;
-  const long bits = static_cast<short>(get16(body, 0));
-  const long length = get16(body, 4) << 16 | get16(body, 6);
-  long per = (bits == 8 || bits == -8) ? 1 : (bits == 16 || bits == -16) ? 2 : 0;
-  if (bits < 0) per *= 2;  // stereo
-  return per && length >= 0 && size - 8 == length * per;
+  const int bits = static_cast<std::int16_t>(get16(body, 0));  // negative: stereo
+  const std::int64_t frames = get16(body, 4) << 16 | get16(body, 6);
+  const std::int64_t bytes = (bits == 8 || bits == -8) ? 1 : (bits == 16 || bits == -16) ? 2 : 0;
+  const std::int64_t channels = bits < 0 ? 2 : 1;
+  return bytes && size - 8 == frames * bytes * channels;
 }
 
 // Allegro's loader for one object, fed the checked body from memory.
@@ -107,15 +117,15 @@ DATAFILE *read_archive(const char *path) {
   long built = 0;
   for (; dat && built < count; built++) {
     long id = 0;
-    // The game's archive holds bitmaps and samples only. Allegro's loaders
-    // for its other types (sprites, fonts, nested datafiles) trust their own
-    // headers: a few bytes of sprite claiming 65535 x 65535 pixels crash it.
-    if (!skip_properties(f, id) || (id != DAT_BITMAP && id != DAT_SAMPLE)) break;
-    if (!read_chunk(f, body) || !body_whole(id, body)) break;
-    dat[built].dat = load_object(id, body);
-    if (!dat[built].dat) break;
+    if (!skip_properties(f, id) || id == DAT_END || !read_chunk(f, body)) break;
     dat[built].type = id;
     dat[built].size = static_cast<long>(body.size());
+    // Only the game's own kinds are built. Allegro's loaders for the others
+    // (sprites, fonts, nested datafiles) trust their own headers: a few bytes
+    // of sprite claiming 65535 x 65535 pixels crash it. The rest, such as
+    // the grabber information dat adds, is read through and left unbuilt.
+    if (id != DAT_BITMAP && id != DAT_SAMPLE) continue;
+    if (!body_whole(id, body) || !(dat[built].dat = load_object(id, body))) break;
   }
   pack_fclose(f);
   if (!dat) return nullptr;

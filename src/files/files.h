@@ -50,9 +50,9 @@ void remove_leftovers();
 bool replace_file(const char *path, const char *text);
 
 // Reads the archive at path under the password set with packfile_password,
-// compressed or not, and checks each object before it is built: null when
-// the file is missing, damaged, under another password, or holds anything
-// but whole bitmaps and samples.
+// compressed or not, and checks each bitmap and sample whole before it is
+// built; objects of other kinds keep their place with a null dat. Null when
+// the file is missing, damaged or under another password.
 DATAFILE *read_archive(const char *path);
 // Checks the loaded archive holds the game's eight objects of the right kinds.
 const char *archive_fault(const DATAFILE *dat);

@@ -192,22 +192,25 @@ class BadFiles(unittest.TestCase):
             self.assert_fails_naming(cfg("[game]\narchive_password = other\n"), ARCHIVE)
 
 
-def repacked(compression):
-    """The real archive stored again by dat with the given compression."""
+def repacked(compression, strip="-s1"):
+    """The real archive stored again by dat with the given compression and
+    strip level (-s0 keeps names and dates and adds dat's own object)."""
     def prepare(game_dir):
-        subprocess.run(["dat", "-n0", "-s1", compression, "-007", PASSWORD, ARCHIVE],
+        subprocess.run(["dat", "-n0", strip, compression, "-007", PASSWORD, ARCHIVE],
                        cwd=os.path.join(game_dir, "images"), check=True, stdout=subprocess.DEVNULL)
     return prepare
 
 
 class CompressedArchives(unittest.TestCase):
     def test_every_way_dat_stores_it_loads_and_plays(self):
-        """Plain, each object compressed, the whole file compressed: the same
-        pictures and sounds, the same game."""
+        """Plain, each object compressed, the whole file compressed, with or
+        without dat's names and information: the same pictures and sounds,
+        the same game."""
         menu = look.archive_picture("MENU_BACKGROUND")
         game = look.archive_picture("GAME_BACKGROUND")
-        for compression in ("-c0", "-c1", "-c2"):
-            with self.subTest(compression=compression), Session(prepare=repacked(compression)) as s:
+        for compression, strip in (("-c0", "-s1"), ("-c1", "-s1"), ("-c2", "-s1"), ("-c2", "-s0"), ("-c0", "-s2")):
+            with self.subTest(compression=compression, strip=strip), \
+                    Session(prepare=repacked(compression, strip)) as s:
                 size = os.path.getsize(os.path.join(s.game_dir, "images", ARCHIVE))
                 to_menu(s)
                 self.assertTrue(look.matches(s.shot(), menu, (0, 0, 800, 280)))

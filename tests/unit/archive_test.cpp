@@ -5,6 +5,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -33,36 +34,58 @@ std::string bmp(int w, int h, int seed) {
   return s;
 }
 
-std::string wav(int samples, int seed) {
+std::string wav(int frames, int seed, int channels = 1) {
+  const int bytes = frames * channels * 2;
   std::string s = "RIFF";
-  put32(s, 36 + samples * 2);
+  put32(s, 36 + bytes);
   s += "WAVEfmt ";
-  put32(s, 16), put16(s, 1), put16(s, 1), put32(s, 22050), put32(s, 44100), put16(s, 2), put16(s, 16);
+  put32(s, 16), put16(s, 1), put16(s, channels), put32(s, 22050), put32(s, 22050 * channels * 2);
+  put16(s, channels * 2), put16(s, 16);
   s += "data";
-  put32(s, samples * 2);
-  for (int i = 0; i < samples; i++) put16(s, (i * 997 + seed * 131) & 0xFFFF);
+  put32(s, bytes);
+  for (int i = 0; i < frames * channels; i++) put16(s, (i * 997 + seed * 131) & 0xFFFF);
   return s;
 }
 
+// How dat is told to store an archive: its compression, how much of the
+// grabber's information it strips (-s0 and -s1 keep names and dates, -s0
+// adds an object of its own at the end), and the pictures' depth.
+struct packing {
+  const char *compression = "-c0", *strip = "-s1", *bpp = "16";
+};
+
 // An archive of the game's eight objects in its order, packed like the real
-// one (dat, -n0 -s1, 16-bit bitmaps, a password) with the given compression.
-std::string pack(const std::string &dir, const char *compression, const char *key) {
+// one (dat, -n0 -s1, 16-bit bitmaps, a password) unless told otherwise. The
+// last sound is in stereo, as the archive may hold any sound dat grabs.
+std::string pack(const std::string &dir, const packing &how, const char *key) {
   const bool bitmap[8] = {true, false, false, true, false, true, true, false};
-  const std::string out = std::string("small") + compression + (*key ? "-locked" : "-clear") + ".dat";
+  const std::string out = std::string("small") + how.compression + how.strip + how.bpp +
+                          (*key ? "-locked" : "-clear") + ".dat";
   std::filesystem::remove(dir + "/" + out);
   for (int i = 0; i < 8; i++) {
     const std::string file = "o" + std::to_string(i) + (bitmap[i] ? ".bmp" : ".wav");
-    write_file(dir + "/" + file, bitmap[i] ? bmp(3 + i, 2, i) : wav(5 + i, i));
-    std::vector<std::string> args = {DAT_TOOL, "-n0", "-s1", compression};
+    write_file(dir + "/" + file, bitmap[i] ? bmp(3 + i, 2, i) : wav(5 + i, i, i == 7 ? 2 : 1));
+    std::vector<std::string> args = {DAT_TOOL, "-n0", how.strip, how.compression};
     if (*key) args.insert(args.end(), {"-007", key});
     if (bitmap[i])
-      args.insert(args.end(), {"-bpp", "16", "-t", "BMP"});
+      args.insert(args.end(), {"-bpp", how.bpp, "-t", "BMP"});
     else
       args.insert(args.end(), {"-t", "SAMP"});
     args.insert(args.end(), {"-a", out, file});
     if (run_program(args, dir) != 0) return "";
   }
   return file_bytes(dir + "/" + out).value_or("");
+}
+
+// The objects are those bmp() and wav() made: 3 + i pixels wide, 5 + i frames
+// long, the last sound in stereo; anything after the eighth is dat's own.
+void expect_small_archive(DATAFILE *dat) {
+  ASSERT_NE(dat, nullptr);
+  EXPECT_EQ(lc::archive_fault(dat), nullptr);
+  for (int i : {0, 3, 5, 6}) EXPECT_EQ(static_cast<BITMAP *>(dat[i].dat)->w, 3 + i);
+  for (int i : {1, 2, 4, 7}) EXPECT_EQ(static_cast<SAMPLE *>(dat[i].dat)->len, 5u + i);
+  EXPECT_TRUE(static_cast<SAMPLE *>(dat[7].dat)->stereo);
+  for (int i = 8; dat[i].type != DAT_END; i++) EXPECT_EQ(dat[i].dat, nullptr) << "object " << i;
 }
 
 // The three ways dat stores an archive: plain, each object compressed, the
@@ -87,7 +110,7 @@ class archive_damage : public testing::TestWithParam<const char *> {
     std::filesystem::remove_all(dir, ignored);
   }
   void SetUp() override {
-    whole = pack(dir, GetParam(), password);
+    whole = pack(dir, {GetParam()}, password);
     ASSERT_FALSE(whole.empty()) << "dat could not pack the test archive";
     packfile_password(password);
   }
@@ -109,12 +132,8 @@ std::string archive_damage::dir;
 TEST_P(archive_damage, the_untouched_archive_loads_every_object) {
   write_file(path, whole);
   DATAFILE *dat = lc::read_archive(path.c_str());
-  ASSERT_NE(dat, nullptr);
-  EXPECT_EQ(lc::archive_fault(dat), nullptr);
-  // The objects are those bmp() and wav() made: 3 + i pixels wide, 5 + i samples long.
-  for (int i : {0, 3, 5, 6}) EXPECT_EQ(static_cast<BITMAP *>(dat[i].dat)->w, 3 + i);
-  for (int i : {1, 2, 4, 7}) EXPECT_EQ(static_cast<SAMPLE *>(dat[i].dat)->len, 5u + i);
-  EXPECT_EQ(dat[8].type, DAT_END);
+  expect_small_archive(dat);
+  if (dat) EXPECT_EQ(dat[8].type, DAT_END);
   unload_datafile(dat);
 }
 
@@ -130,7 +149,7 @@ TEST_P(archive_damage, other_password_or_none_is_refused) {
   EXPECT_FALSE(loads(whole));
   // The same objects packed in the clear, read under the game's password.
   packfile_password(password);
-  const std::string clear = pack(dir, GetParam(), "");
+  const std::string clear = pack(dir, {GetParam()}, "");
   ASSERT_FALSE(clear.empty());
   EXPECT_FALSE(loads(clear));
 }
@@ -167,47 +186,99 @@ TEST_P(archive_damage, random_damage_is_safe) {
 
 INSTANTIATE_TEST_SUITE_P(stored, archive_damage, testing::ValuesIn(compressions), compression_name);
 
+// Every way dat can write the archive loads: each strip level by each
+// compression by each depth Allegro stores pictures in.
+class archive_packing : public testing::TestWithParam<std::tuple<const char *, const char *, const char *>> {
+ protected:
+  scratch_dir dir;
+  void TearDown() override { packfile_password(nullptr); }
+};
+
+TEST_P(archive_packing, loads_every_object) {
+  const auto [compression, strip, bpp] = GetParam();
+  const std::string whole = pack(dir.path, {compression, strip, bpp}, password);
+  ASSERT_FALSE(whole.empty()) << "dat could not pack the test archive";
+  packfile_password(password);
+  DATAFILE *dat = lc::read_archive(("small" + std::string(compression) + strip + bpp + "-locked.dat").c_str());
+  expect_small_archive(dat);
+  if (dat) {
+    // -s0 leaves dat's own information object after the game's eight.
+    EXPECT_EQ(dat[8].type, std::string(strip) == "-s0" ? DAT_ID('i', 'n', 'f', 'o') : DAT_END);
+    unload_datafile(dat);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(dat, archive_packing,
+                         testing::Combine(testing::ValuesIn(compressions), testing::Values("-s0", "-s1", "-s2"),
+                                          testing::Values("8", "15", "16", "24", "32")),
+                         [](const auto &i) {
+                           return std::string(std::get<0>(i.param) + 1) + "_" + (std::get<1>(i.param) + 1) +
+                                  "_bpp" + std::get<2>(i.param);
+                         });
+
 }  // namespace
 
 namespace {
 
 // An archive of one object, written with Allegro's own packfile calls under
-// the password: the type, then a picture header (16 bits, w x h) and the
-// pixels given. Sprites, fonts and the rest read such a header as truth.
-std::string one_object(const std::string &path, int type, int w, int h, int pixels) {
+// the password: the type, then the body given, the whole file compressed or
+// not. Sprites, fonts and the rest read a picture header in it as truth.
+std::string one_object(const std::string &path, int type, const std::string &body, bool packed = false) {
   packfile_password(password);
-  PACKFILE *f = pack_fopen(path.c_str(), F_WRITE_NOPACK);
+  PACKFILE *f = pack_fopen(path.c_str(), packed ? F_WRITE_PACKED : F_WRITE_NOPACK);
   if (!f) return "";
   pack_mputl(DAT_MAGIC, f);
   pack_mputl(1, f);
   pack_mputl(type, f);
   PACKFILE *c = pack_fopen_chunk(f, FALSE);
-  pack_mputw(16, c);
-  pack_mputw(w, c);
-  pack_mputw(h, c);
-  for (int i = 0; i < pixels; i++) pack_iputw(0x1234, c);
+  pack_fwrite(body.data(), static_cast<long>(body.size()), c);
   pack_fclose_chunk(c);
   pack_fclose(f);
   return path;
 }
 
+// Big-endian pieces of Allegro's own object bodies.
+std::string be16(int v) { return {char(v >> 8 & 255), char(v & 255)}; }
+std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+
+// A picture's body: depth, width, height, then bytes of pixel data.
+std::string picture(int bits, int w, int h, size_t bytes) { return be16(bits) + be16(w) + be16(h) + std::string(bytes, '\x5a'); }
+// A sound's body: bits (negative for stereo), frequency, frames, then bytes of data.
+std::string sound(int bits, uint32_t frames, size_t bytes) { return be16(bits) + be16(22050) + be32(frames) + std::string(bytes, '\x11'); }
+
+enum outcome { built, skipped, refused };
+
 struct object_kind {
   const char *name;
-  int type, w, h, pixels;
-  bool whole;
+  int type;
+  std::string body;
+  outcome result;
 };
 
 const object_kind kinds[] = {
-    {"bitmap", DAT_BITMAP, 3, 2, 6, true},
-    {"bitmap_larger_than_its_data", DAT_BITMAP, 65535, 65535, 8, false},
-    {"compiled_sprite", DAT_C_SPRITE, 3, 2, 6, false},
-    {"compiled_sprite_larger_than_its_data", DAT_C_SPRITE, 65535, 65535, 8, false},
-    {"rle_sprite_larger_than_its_data", DAT_RLE_SPRITE, 65535, 65535, 8, false},
-    {"x_compiled_sprite", DAT_XC_SPRITE, 3, 2, 6, false},
-    {"font", DAT_FONT, 3, 2, 6, false},
-    {"palette", DAT_PALETTE, 3, 2, 6, false},
-    {"nested_datafile", DAT_FILE, 3, 2, 6, false},
-    {"unknown", DAT_ID('W', 'H', 'A', 'T'), 3, 2, 6, false},
+    {"bitmap", DAT_BITMAP, picture(16, 3, 2, 12), built},
+    {"bitmap_24_marked_with_alpha", DAT_BITMAP, picture(-24, 3, 2, 24), refused},
+    {"bitmap_32_without_alpha", DAT_BITMAP, picture(32, 3, 2, 18), built},
+    {"bitmap_32_with_alpha", DAT_BITMAP, picture(-32, 3, 2, 24), built},
+    {"bitmap_32_short_of_its_alpha", DAT_BITMAP, picture(-32, 3, 2, 18), refused},
+    {"bitmap_of_no_depth_allegro_writes", DAT_BITMAP, picture(12, 3, 2, 12), refused},
+    {"bitmap_larger_than_its_data", DAT_BITMAP, picture(16, 65535, 65535, 16), refused},
+    {"sound_mono", DAT_SAMPLE, sound(16, 3, 6), built},
+    {"sound_stereo", DAT_SAMPLE, sound(-16, 3, 12), built},
+    {"sound_stereo_8_bit", DAT_SAMPLE, sound(-8, 3, 6), built},
+    {"sound_stereo_missing_its_second_channel", DAT_SAMPLE, sound(-16, 3, 6), refused},
+    // 0x40000001 stereo frames of 4 bytes: 2^32 + 4 bytes, which 32 bits wrap to 4.
+    {"sound_whose_size_wraps_in_32_bits", DAT_SAMPLE, sound(-16, 0x40000001u, 4), refused},
+    {"sound_claiming_the_most_frames", DAT_SAMPLE, sound(16, 0xFFFFFFFFu, 2), refused},
+    {"compiled_sprite", DAT_C_SPRITE, picture(16, 3, 2, 12), skipped},
+    {"compiled_sprite_larger_than_its_data", DAT_C_SPRITE, picture(16, 65535, 65535, 16), skipped},
+    {"rle_sprite_larger_than_its_data", DAT_RLE_SPRITE, picture(16, 65535, 65535, 16), skipped},
+    {"x_compiled_sprite", DAT_XC_SPRITE, picture(16, 3, 2, 12), skipped},
+    {"font", DAT_FONT, picture(16, 3, 2, 12), skipped},
+    {"palette", DAT_PALETTE, picture(16, 3, 2, 12), skipped},
+    {"nested_datafile", DAT_FILE, picture(16, 3, 2, 12), skipped},
+    {"grabber_information", DAT_ID('i', 'n', 'f', 'o'), "For internal use by the grabber", skipped},
+    {"unknown", DAT_ID('W', 'H', 'A', 'T'), picture(16, 3, 2, 12), skipped},
 };
 
 class archive_kind : public testing::TestWithParam<object_kind> {
@@ -216,15 +287,27 @@ class archive_kind : public testing::TestWithParam<object_kind> {
   void TearDown() override { packfile_password(nullptr); }
 };
 
-// Only what the game uses reaches Allegro's loader.
-TEST_P(archive_kind, passes_only_as_a_whole_bitmap) {
+// Only whole bitmaps and sounds reach Allegro's loader; other kinds keep
+// their place unbuilt, however large their header claims to be. A claim far
+// beyond the data is refused at once, also when the whole file is
+// compressed, where nothing but the body's own length can bound it.
+TEST_P(archive_kind, builds_only_whole_bitmaps_and_sounds) {
   const object_kind &k = GetParam();
-  const std::string path = one_object("one.dat", k.type, k.w, k.h, k.pixels);
-  ASSERT_FALSE(path.empty());
-  DATAFILE *dat = lc::read_archive(path.c_str());
-  EXPECT_EQ(dat != nullptr, k.whole);
-  if (dat) {
-    EXPECT_EQ(static_cast<BITMAP *>(dat[0].dat)->w, k.w);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "whole file compressed" : "plain");
+    const std::string path = one_object("one.dat", k.type, k.body, packed);
+    ASSERT_FALSE(path.empty());
+    const auto began = std::chrono::steady_clock::now();
+    DATAFILE *dat = lc::read_archive(path.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    ASSERT_EQ(dat != nullptr, k.result != refused);
+    if (!dat) continue;
+    EXPECT_EQ(dat[0].type, k.type);
+    EXPECT_EQ(dat[0].size, static_cast<long>(k.body.size()));
+    EXPECT_EQ(dat[0].dat != nullptr, k.result == built);
+    if (k.result == built && k.type == DAT_BITMAP) EXPECT_EQ(static_cast<BITMAP *>(dat[0].dat)->w, 3);
+    if (k.result == built && k.type == DAT_SAMPLE) EXPECT_EQ(static_cast<SAMPLE *>(dat[0].dat)->len, 3u);
+    EXPECT_EQ(dat[1].type, DAT_END);
     unload_datafile(dat);
   }
 }
