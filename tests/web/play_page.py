@@ -1,0 +1,214 @@
+"""What the page adds around the game: the intro and its ending key, the web
+link opened in a new tab once per press, the progress kept in the browser's
+storage across a reload and a restart (and a game that plays on where
+storage is blocked), a hidden tab, and the start-up failures' line."""
+import json
+import os
+import time
+import unittest
+
+from session import WebSession  # first: it puts tests/e2e on the path
+
+import look  # noqa: E402
+from harness import GAME_DIR, Session  # noqa: E402
+from test_match import Match  # noqa: E402
+from test_menu import to_menu  # noqa: E402
+from test_web import MATCH_LINK, MENU_LINK, PLAY  # noqa: E402
+
+BIRD_BAND = (0, 95, 800, 185)   # where the flock flies
+BELOW_BIRDS = (0, 200, 800, 600)
+SHOTS = os.environ.get("LASTCHERRY_SHOTS")  # a folder to keep the page's screenshots in
+
+
+def keep_screenshot(s, name):
+    if SHOTS:
+        s.screenshot(os.path.join(SHOTS, name + ".png"))
+
+
+class Intro(unittest.TestCase):
+    def test_birds_fly_and_a_key_leads_to_the_menu(self):
+        intro = look.picture("i.gif").convert("RGB")
+        with WebSession() as s:
+            s.start()
+            time.sleep(1.0)
+            first = s.shot()
+            self.assertTrue(look.matches(first, intro, BELOW_BIRDS))
+            self.assertFalse(look.matches(first, intro, BIRD_BAND, tolerance=0.05))
+            s.click(400, 400)
+            s.click(100, 500)
+            time.sleep(0.3)
+            second = s.shot()
+            self.assertTrue(look.matches(second, intro, BELOW_BIRDS))
+            self.assertGreater(look.difference(first, second, BIRD_BAND), 0.05, "the birds did not move")
+            s.key("space", after=0.5)
+            self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
+
+
+class WebLink(unittest.TestCase):
+    ADDRESS = "https://x.example/a/b?q=1&r=%22two%22&s='3'#part"
+
+    def test_opens_a_new_tab_once_per_press_with_the_address_whole(self):
+        with WebSession(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
+            page = s.page or s.open_browser()
+            page.send("Target.setDiscoverTargets", discover=True)
+            to_menu(s)
+            opened = []
+
+            def new_tabs():
+                """Pages opened since the last call, by the address they were opened for."""
+                time.sleep(0.5)
+                page.drain()
+                for e in page.events:
+                    info = e.get("params", {}).get("targetInfo", {})
+                    if e.get("method") == "Target.targetCreated" and info.get("type") == "page" \
+                            and info["targetId"] != page.id:
+                        opened.append(info["targetId"])
+                page.events.clear()
+                urls = []
+                for target in list(opened):
+                    url = page.eval("window.lastcherryLastLink || ''")
+                    urls.append(url)
+                    # The game's tab must be shown again: a hidden page pauses the game.
+                    page.send("Target.closeTarget", targetId=target)
+                    opened.remove(target)
+                page.send("Page.bringToFront")
+                time.sleep(0.3)
+                return urls
+
+            s.press(*MENU_LINK, 1.0)  # many frames with the button down
+            self.assertEqual(new_tabs(), [self.ADDRESS])
+            s.press(*MENU_LINK, 0.1)
+            self.assertEqual(new_tabs(), [self.ADDRESS])
+            self.assertEqual(page.eval("location.pathname"), "/index.html", "the game's own tab went elsewhere")
+            s.click(*PLAY, after=0.5)
+            total = 0
+            for _ in range(4):
+                s.press(*MATCH_LINK, 1.0)
+                n = len(new_tabs())
+                self.assertLessEqual(n, 1)
+                total += n
+            self.assertGreater(total, 0, "no press on the match's link opened it")
+            self.assertEqual(page.eval("window.lastcherryLinksOpened"), 2 + total)
+            self.assertTrue(s.alive())
+            self.assertEqual(s.exceptions(), [])
+
+
+class Storage(unittest.TestCase):
+    def test_progress_survives_a_reload_and_a_browser_restart(self):
+        with WebSession() as s:
+            to_menu(s)
+            s.click(*PLAY, after=0.5)
+            Match(self, s, 1).win()
+            time.sleep(2.8)  # the level-won panel, then the save
+            self.assertEqual(s.progress(), "2")
+            s.load()  # reload
+            to_menu(s)
+            self.assertEqual(look.locked_levels(s.shot()), {3})
+            s.close_browser()  # and start the browser again with the same profile
+            to_menu(s)
+            self.assertEqual(look.locked_levels(s.shot()), {3})
+            self.assertEqual(s.progress(), "2")
+            self.assertTrue(s.page.eval("document.getElementById('notice').hidden"))
+
+    def test_blocked_storage_plays_on_and_says_so(self):
+        with WebSession(block_storage=True) as s:
+            to_menu(s)
+            self.assertFalse(s.page.eval("document.getElementById('notice').hidden"))
+            keep_screenshot(s, "storage-blocked")
+            s.click(*PLAY, after=0.5)
+            Match(self, s, 1).win()
+            time.sleep(2.8)
+            self.assertEqual(Match(self, s, 2).numbers(), (2, 15, 0))
+            self.assertEqual(s.page.eval("Module.FS.readFile('/images/test.txt', {encoding: 'utf8'})"), "2")
+            self.assertTrue(s.alive())
+            self.assertEqual(s.exceptions(), [])
+
+
+class HiddenTab(unittest.TestCase):
+    def test_hidden_ten_seconds_then_shown_goes_on_without_a_burst(self):
+        with WebSession() as s:
+            to_menu(s)
+            s.click(*PLAY, after=0.5)
+            page = s.page
+            page.eval("Module.alTimerMostMs = 0")
+            state = "[Module.alTimerMs, performance.now(), Module.alTimerMostMs]"
+            other = page.send("Target.createTarget", url="about:blank")["targetId"]
+            page.wait_for("document.hidden", 5)
+            hidden = page.eval(state)
+            time.sleep(10)
+            during = page.eval(state)
+            page.send("Target.closeTarget", targetId=other)
+            page.send("Page.bringToFront")
+            page.wait_for("!document.hidden", 5)
+            shown = page.eval(state)
+            time.sleep(1.0)
+            after = page.eval(state)
+            print("timer ms delivered, page ms, most in one turn: hidden %s, 10 s later %s, shown %s, 1 s later %s"
+                  % (hidden, during, shown, after))
+            self.assertLess(during[0] - hidden[0], 50, "the timer ran while hidden")
+            self.assertGreater(after[0] - shown[0], 500, "the game did not go on")
+            self.assertLess(after[2], 100, "one turn caught up %d ms of ticks" % after[2])
+            self.assertLess(after[0] - hidden[0], after[1] - hidden[1] - 10000 + 100, "a burst of ticks")
+            self.assertEqual(look.number_at(s.shot(), 742, 347), 1)  # still the match, level 1
+            self.assertEqual(s.exceptions(), [])
+
+
+def damage_archive(path):
+    """Zeroes 64 bytes of the archive's first object's header."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    data[8:72] = bytes(64)
+    return bytes(data)
+
+
+class Failures(unittest.TestCase):
+    def desktop_line(self, prepare):
+        with Session(wine=None, prepare=prepare) as s:
+            s.start(wait_window=False)
+            self.assertEqual(s.wait_exit(10), 1)
+            return s.stderr().strip().splitlines()[-1]
+
+    def test_damaged_archive_shows_the_desktops_line(self):
+        archive = os.path.join(GAME_DIR, "images", "tolvane.dat")
+        damaged = damage_archive(archive)
+
+        def prepare_desktop(folder):
+            with open(os.path.join(folder, "images", "tolvane.dat"), "wb") as f:
+                f.write(damaged)
+
+        def prepare_site(folder):
+            # The data file holds the pictures and the archive one after another.
+            with open(os.path.join(folder, "lastcherry.data"), "rb") as f:
+                data = f.read()
+            with open(archive, "rb") as f:
+                at = data.index(f.read())
+            os.remove(os.path.join(folder, "lastcherry.data"))
+            with open(os.path.join(folder, "lastcherry.data"), "wb") as f:
+                f.write(data[:at] + damaged + data[at + len(damaged):])
+
+        line = self.desktop_line(prepare_desktop)
+        self.assertTrue(line.startswith("lastcherry: "), line)
+        with WebSession(prepare=prepare_site) as s:
+            s.start(wait_window=False)
+            self.assertEqual(s.wait_exit(10), 1)
+            self.assertEqual(s.failure_line(), line)
+            keep_screenshot(s, "failure-damaged-archive")
+
+    def test_missing_data_and_no_webassembly_show_a_line(self):
+        cases = {"missing data": (lambda d: os.remove(os.path.join(d, "lastcherry.data")), None,
+                                  "lastcherry: cannot load lastcherry.data (File not found)"),
+                 "no WebAssembly": (None, "delete window.WebAssembly;",
+                                    "lastcherry: this browser cannot run WebAssembly")}
+        for name, (prepare, script, line) in cases.items():
+            with self.subTest(name), WebSession(prepare=prepare) as s:
+                page = s.open_browser()
+                if script:
+                    page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+                s.load(wait_card="failure")
+                self.assertEqual(s.failure_line(), line)
+                self.assertTrue(page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
+                keep_screenshot(s, "failure-" + name.replace(" ", "-"))
+
+
+if __name__ == "__main__":
+    unittest.main()
