@@ -3,6 +3,9 @@
 #pragma once
 #include <allegro.h>
 
+#include <chrono>
+#include <string>
+
 // POSIX already owns the global name select(), so the game lives in its own
 // namespace; every name inside keeps its short form.
 namespace lc {
@@ -40,14 +43,19 @@ void loading();
 void open_archive();
 void read_progress();
 void save_progress(int level);
-// Removes the temporary copies of test.txt that a killed save left behind.
-void remove_leftovers();
 
 // Writes text to a new file beside path, then renames it over path, so that
 // path always holds the old text or the new, whole (one file per platform:
 // replace_posix.cpp, replace_windows.cpp). The new file keeps the mode a
 // plain fopen would give. False, and nothing left beside path, on failure.
 bool replace_file(const char *path, const char *text);
+// The temporary copy's name beside path, ending in six X for the random part:
+// "images/.test.txt.lastcherry-XXXXXX" for "images/test.txt".
+std::string temporary_template(const char *path);
+// Removes the temporary copies beside path that a killed save left: only
+// names temporary_template makes, and only those older than leftover_age.
+void remove_leftovers(const char *path);
+const std::chrono::seconds leftover_age(60);
 
 // Reads the archive at path under the password set with packfile_password,
 // compressed or not, and checks each bitmap and sample whole before it is

@@ -1,12 +1,9 @@
 // The progress file "images/test.txt": one decimal integer, no newline.
-#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "files/files.h"
 
@@ -20,7 +17,7 @@ static const char progress_path[] = "images/test.txt";
 // but a number that does not fit an int counts as no number rather than
 // whatever an overflowing scanf would leave.
 void read_progress() {
-  remove_leftovers();
+  remove_leftovers(progress_path);
   FILE *f = std::fopen(progress_path, "r");
   if (!f) return;
   int ch = std::fgetc(f);
@@ -46,23 +43,9 @@ void read_progress() {
 }
 
 void save_progress(int lvl) {
-  remove_leftovers();
   char text[16];
   std::snprintf(text, sizeof text, "%d", lvl);
   replace_file(progress_path, text);
-}
-
-// A kill between writing the temporary copy and renaming it leaves
-// "test.txt." and six letters or digits; nothing else is named so.
-void remove_leftovers() {
-  const std::string stem = "test.txt.";
-  std::error_code ec;
-  for (const auto &entry : std::filesystem::directory_iterator("images", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
-        std::all_of(name.begin() + stem.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-      std::filesystem::remove(entry.path(), ec);
-  }
 }
 
 }  // namespace lc

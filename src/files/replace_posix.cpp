@@ -25,7 +25,7 @@ static mode_t fopen_mode(const char *path) {
 }
 
 bool replace_file(const char *path, const char *text) {
-  std::string tmp = std::string(path) + ".XXXXXX";
+  std::string tmp = temporary_template(path);
   int fd = mkstemp(&tmp[0]);
   if (fd < 0) return false;
   const size_t len = std::strlen(text);

@@ -17,13 +17,14 @@
 
 namespace lc {
 
-// path + "." + six letters or digits, created only if it did not exist.
+// The temporary name with its six X as letters or digits, created only if
+// it did not exist.
 static int create_beside(const char *path, std::string &tmp) {
   static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::minstd_rand pick(GetTickCount() ^ GetCurrentProcessId());
   for (int attempt = 0; attempt < 100; attempt++) {
-    tmp = std::string(path) + ".";
-    for (int i = 0; i < 6; i++) tmp += chars[pick() % (sizeof chars - 1)];
+    tmp = temporary_template(path);
+    for (size_t i = tmp.size() - 6; i < tmp.size(); i++) tmp[i] = chars[pick() % (sizeof chars - 1)];
     int fd = -1;
     if (_sopen_s(&fd, tmp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYRW,
                  _S_IREAD | _S_IWRITE) == 0)

@@ -289,13 +289,19 @@ class ProgressFaults(unittest.TestCase):
                 self.assert_menu_all_locked(s)
 
     def test_leftovers_of_a_killed_save_go_at_the_next_start(self):
+        """The game's own hidden copy that a killed save left goes once it is
+        a minute old; a fresh one (another copy of the game may be saving)
+        and every file the player named stay."""
+        kept = ["test.txt.backup", "test.txt.level3", "test.txt.abcdef", ".test.txt.lastcherry-Fresh1"]
         with Session(progress="2") as s:
             images = os.path.join(s.game_dir, "images")
-            for name in ("test.txt.Ab12Cd", "test.txt.zzzzzz"):
+            for name in kept + [".test.txt.lastcherry-Ab12Cd"]:
                 with open(os.path.join(images, name), "w") as f:
                     f.write("3")
+            old = time.time() - 120
+            os.utime(os.path.join(images, ".test.txt.lastcherry-Ab12Cd"), (old, old))
             to_menu(s)
-            self.assertEqual(sorted(n for n in os.listdir(images) if n.startswith("test.txt")), ["test.txt"])
+            self.assertEqual(sorted(n for n in os.listdir(images) if "test.txt" in n), sorted(kept + ["test.txt"]))
             self.assertEqual(s.progress(), "2")
 
     def test_unwritable_progress_plays_on(self):
@@ -313,7 +319,7 @@ class ProgressFaults(unittest.TestCase):
             self.assertTrue(os.path.isdir(s.progress_path))
             self.assertEqual(os.listdir(os.path.join(s.game_dir, "images")).count("test.txt"), 1)
             self.assertFalse([n for n in os.listdir(os.path.join(s.game_dir, "images"))
-                              if n.startswith("test.txt.")], "a temporary file is left")
+                              if "test.txt." in n], "a temporary file is left")
             s.key("Escape", after=0.3)
             s.key("Escape")
             self.assertEqual(s.wait_exit(5), 0)
@@ -337,7 +343,7 @@ class KilledDuringWin(unittest.TestCase):
                 end = time.time() + 8
                 while time.time() < end:
                     names = os.listdir(images)
-                    temp = [n for n in names if n.startswith("test.txt.")]
+                    temp = [n for n in names if n.startswith(".test.txt.lastcherry-")]
                     if temp or s.progress() != "1":
                         s.proc.send_signal(signal.SIGKILL)
                         seen["temporary file"] = bool(temp)

@@ -40,7 +40,7 @@ bool read_value(long *value, std::string *text) {
 int sweep_temporaries() {
   int n = 0;
   for (auto &entry : std::filesystem::directory_iterator("images"))
-    if (entry.path().filename().string().rfind("test.txt.", 0) == 0) {
+    if (entry.path().filename().string().rfind(".test.txt.lastcherry-", 0) == 0) {
       std::filesystem::remove(entry.path());
       n++;
     }

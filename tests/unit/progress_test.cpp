@@ -2,9 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/files.h"
@@ -17,7 +21,10 @@ const char progress[] = "images/test.txt";
 class progress_file : public testing::Test {
  protected:
   scratch_dir dir;
-  void SetUp() override { lc::arra = 0; }
+  void SetUp() override {
+    lc::arra = 0;
+    seams::clear();
+  }
   void TearDown() override { lc::arra = 0; }
 };
 
@@ -116,23 +123,65 @@ TEST_F(progress_file, failed_rename_leaves_no_temporary_file) {
   EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
 }
 
-// What a killed save leaves, "test.txt." and six letters or digits, goes at
-// the next start (read_progress) or save; nothing else in images/ does.
-TEST_F(progress_file, leftovers_of_a_killed_save_are_removed) {
-  const std::vector<std::string> kept = {"other.txt.a1B2c3", "test.txt", "test.txt.bak",
-                                         "test.txt.abcdefg", "test.txt.ab-def"};
+// The save's own copy is hidden and named for the game. What a killed save
+// left goes at the next start once it is a minute old; a younger one may be
+// another copy of the game saving. Files a player names are never touched,
+// nor the copies older versions made ("test.txt." and six letters).
+TEST_F(progress_file, only_old_leftovers_of_our_own_go_and_only_at_start) {
+  const std::vector<std::string> players = {"test.txt.backup", "test.txt.level3", "test.txt.abcdef",
+                                            ".test.txt.lastcherry-abc", "other.txt.lastcherry-a1B2c3"};
+  const std::string fresh = ".test.txt.lastcherry-Fresh1", old = ".test.txt.lastcherry-a1B2c3";
   for (bool at_start : {true, false}) {
-    for (const std::string &name : kept) write_file("images/" + name, "3");
-    write_file("images/test.txt.a1B2c3", "2");
-    write_file("images/test.txt.ZZZZZZ", "");
+    SCOPED_TRACE(at_start ? "at start" : "at a save");
+    for (const std::string &name : players) write_file("images/" + name, "3");
+    write_file(progress, "3");
+    write_file("images/" + fresh, "2");
+    write_file("images/" + old, "2");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time("images/" + old, now - lc::leftover_age - std::chrono::seconds(1));
+    std::filesystem::last_write_time("images/" + fresh, now - lc::leftover_age + std::chrono::seconds(10));
     if (at_start)
       lc::read_progress();
     else
       lc::save_progress(3);
-    EXPECT_EQ(folder("images"), (std::vector<std::string>{"other.txt.a1B2c3", "test.txt", "test.txt.ab-def",
-                                                          "test.txt.abcdefg", "test.txt.bak"}))
-        << (at_start ? "at start" : "at a save");
+    std::vector<std::string> expected = players;
+    expected.push_back(fresh);
+    if (!at_start) expected.push_back(old);
+    expected.push_back("test.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder("images"), expected);
   }
+}
+
+// The copy is written whole and on disk before it takes test.txt's place,
+// and saving leaves the process's umask as it was (a browser started later
+// inherits it).
+TEST_F(progress_file, copy_is_synced_then_renamed_and_the_umask_kept) {
+  if (!seams::sees_file_steps) GTEST_SKIP() << "no seam sees how this platform replaces a file";
+  const mode_t before = umask(027);
+  lc::save_progress(2);
+  const mode_t after = umask(before);
+  EXPECT_EQ(after, 027);
+  ASSERT_EQ(seams::file_steps.size(), 2u);
+  EXPECT_EQ(seams::file_steps[0], "fsync");
+  EXPECT_EQ(seams::file_steps[1].substr(0, 35), "rename images/.test.txt.lastcherry-");
+  EXPECT_EQ(seams::file_steps[1].substr(seams::file_steps[1].size() - 16), " images/test.txt");
+}
+
+// Two copies of the game: one saving while the other starts (and clears
+// leftovers) over and over. No save may lose its copy to the other.
+TEST_F(progress_file, a_start_never_takes_another_copys_save) {
+  std::atomic<bool> saving{true};
+  std::thread other([&] {
+    while (saving) lc::remove_leftovers(progress);
+  });
+  int lost = 0;
+  for (int round = 0; round < 2000; round++) lost += !lc::replace_file(progress, round % 2 ? "2" : "3");
+  saving = false;
+  other.join();
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(file_bytes(progress), "2");
+  EXPECT_EQ(folder("images"), std::vector<std::string>{"test.txt"});
 }
 
 // The file keeps the mode a plain fopen(..., "w") gives: an existing file's

@@ -11,6 +11,7 @@ std::vector<const SAMPLE *> stopped;
 std::vector<unsigned> rests;
 std::vector<std::vector<std::string>> spawned;
 std::vector<std::string> spawned_files;
+std::vector<std::string> file_steps;
 int timers = 0;
 // The Windows build starts the browser from a thread of its own.
 static std::mutex launch_lock;
@@ -28,6 +29,7 @@ void clear() {
   std::lock_guard<std::mutex> hold(launch_lock);
   spawned.clear();
   spawned_files.clear();
+  file_steps.clear();
   timers = 0;
   on_rest = nullptr;
   on_keypressed = nullptr;

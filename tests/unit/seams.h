@@ -35,6 +35,11 @@ extern std::function<void()> on_install_int;
 // Called inside each browser start, on the thread that makes it.
 extern std::function<void()> on_launch;
 
+// The steps of replacing a file, in order ("fsync path-or-fd", "rename from
+// to"), where the platform's seams see them (Linux); and whether they do.
+extern std::vector<std::string> file_steps;
+extern const bool sees_file_steps;
+
 void clear();
 
 // A browser start as recorded for an address (xdg-open's argv, or the

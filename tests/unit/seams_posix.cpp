@@ -1,4 +1,5 @@
-// The browser's start on Linux: posix_spawnp of xdg-open, recorded.
+// The browser's start on Linux: posix_spawnp of xdg-open, recorded; and the
+// steps of replacing a file, recorded and then taken.
 #include <spawn.h>
 
 #include "seams.h"
@@ -14,3 +15,20 @@ extern "C" int __wrap_posix_spawnp(pid_t *pid, const char *file, const posix_spa
 
 std::vector<std::string> seams::browser(const std::string &address) { return {"xdg-open", address}; }
 const char *const seams::launcher = "xdg-open";
+
+const bool seams::sees_file_steps = true;
+
+extern "C" {
+int __real_fsync(int fd);
+int __real_rename(const char *from, const char *to);
+
+int __wrap_fsync(int fd) {
+  seams::file_steps.push_back("fsync");
+  return __real_fsync(fd);
+}
+
+int __wrap_rename(const char *from, const char *to) {
+  seams::file_steps.push_back(std::string("rename ") + from + " " + to);
+  return __real_rename(from, to);
+}
+}

@@ -41,3 +41,6 @@ HINSTANCE(WINAPI *__wrap___imp_ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, L
 
 std::vector<std::string> seams::browser(const std::string &address) { return {"open", address}; }
 const char *const seams::launcher = "ShellExecuteW, COM apartment";
+
+// Windows replaces a file with _commit and MoveFileEx, which no seam sees.
+const bool seams::sees_file_steps = false;
