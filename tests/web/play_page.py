@@ -45,7 +45,8 @@ class Intro(unittest.TestCase):
 
 
 class WebLink(unittest.TestCase):
-    ADDRESS = "https://x.example/a/b?q=1&r=%22two%22&s='3'#part"
+    # Every part a browser keeps as given: a query of several fields, escapes, a fragment.
+    ADDRESS = "https://x.example/a/b?q=1&r=%22two%22&s=3;4,5#part"
 
     def test_opens_a_new_tab_once_per_press_with_the_address_whole(self):
         with WebSession(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
@@ -55,25 +56,23 @@ class WebLink(unittest.TestCase):
             opened = []
 
             def new_tabs():
-                """Pages opened since the last call, by the address they were opened for."""
-                time.sleep(0.5)
+                """The addresses of the tabs opened since the last call; closes them."""
+                time.sleep(1.0)
                 page.drain()
+                urls = {}
                 for e in page.events:
                     info = e.get("params", {}).get("targetInfo", {})
-                    if e.get("method") == "Target.targetCreated" and info.get("type") == "page" \
-                            and info["targetId"] != page.id:
-                        opened.append(info["targetId"])
+                    if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
+                            and info.get("type") == "page" and info["targetId"] != page.id:
+                        if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
+                            urls[info["targetId"]] = info["url"]
                 page.events.clear()
-                urls = []
-                for target in list(opened):
-                    url = page.eval("window.lastcherryLastLink || ''")
-                    urls.append(url)
-                    # The game's tab must be shown again: a hidden page pauses the game.
+                for target in urls:
                     page.send("Target.closeTarget", targetId=target)
-                    opened.remove(target)
+                # The game's tab must be shown again: a hidden page pauses the game.
                 page.send("Page.bringToFront")
                 time.sleep(0.3)
-                return urls
+                return list(urls.values())
 
             s.press(*MENU_LINK, 1.0)  # many frames with the button down
             self.assertEqual(new_tabs(), [self.ADDRESS])
