@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang
   libx11-dev xvfb xdotool x11-utils imagemagick sox libasound2-plugins
   python3 python3-pil python3-numpy
-  dpkg-dev lintian
+  dpkg-dev lintian appstream appstream-compose desktop-file-utils
 )
 
 missing=()

@@ -5,6 +5,7 @@ changes) and started through its launcher by players with fresh homes.
 The launcher finds the installed files from its own place, so the unpacked
 tree runs as it would under /usr."""
 import configparser
+import email.utils
 import fcntl
 import glob
 import gzip
@@ -15,17 +16,25 @@ import subprocess
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 from PIL import Image
 
 import look
 from harness import ASOUNDRC, BUILD, GAME_DIR, Session
-from test_match import Match
+from test_match import NOWHERE, Match
 from test_menu import to_menu
 
 LAUNCHER = "usr/games/lastcherry"
 GAME = "usr/libexec/lastcherry/lastcherry"
 DATA = "usr/share/lastcherry"
+# The software centres' id, which also names the menu entry.
+APP_ID = "org.example.lastcherry"
+ENTRY = "usr/share/applications/%s.desktop" % APP_ID
+METAINFO = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
+SCREENSHOTS = DATA + "/screenshots"
+# SPDX names of the licences packaging/copyright names the Debian way.
+SPDX = {"Expat": "MIT"}
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 # Spaces, a quote and a glob character: the launcher has to quote everything.
 HOME_NAME = "player's home *"
@@ -100,7 +109,7 @@ class Package(Packaged):
         root = self.fresh_root("contents")
         for path in (LAUNCHER, GAME):
             self.assertTrue(os.access(os.path.join(root, path), os.X_OK), path)
-        for path in ("usr/share/applications/lastcherry.desktop", DATA + "/lastcherry.cfg",
+        for path in (ENTRY, METAINFO, DATA + "/lastcherry.cfg",
                      "usr/share/man/man6/lastcherry.6.gz", "usr/share/doc/lastcherry/copyright",
                      "usr/share/doc/lastcherry/changelog.gz"):
             self.assertTrue(os.path.isfile(os.path.join(root, path)), path)
@@ -134,26 +143,196 @@ class Package(Packaged):
         root = self.fresh_root("entry")
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
-        entry.read(os.path.join(root, "usr/share/applications/lastcherry.desktop"))
+        entry.read(os.path.join(root, ENTRY))
         e = entry["Desktop Entry"]
         self.assertEqual((e["Type"], e["Name"], e["Terminal"]), ("Application", "Last Cherry", "false"))
         self.assertEqual(e["Exec"].split()[0], os.path.basename(LAUNCHER))
         self.assertTrue(os.path.isfile(os.path.join(root, "usr/share/icons/hicolor/48x48/apps",
                                                     e["Icon"] + ".png")))
-        self.assertIn("Game", e["Categories"].split(";"))
+        self.assertEqual(e["Categories"].split(";"), ["Game", "BoardGame", ""])
+        done = subprocess.run(["desktop-file-validate", os.path.join(root, ENTRY)], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
 
     def test_changelog_names_this_version(self):
         root = self.fresh_root("changelog")
         with gzip.open(os.path.join(root, "usr/share/doc/lastcherry/changelog.gz"), "rt") as f:
             top = f.readline()
         self.assertTrue(top.startswith("lastcherry (%s) " % self.field("Version")), top)
+        with gzip.open(os.path.join(root, "usr/share/man/man6/lastcherry.6.gz"), "rt") as f:
+            heading = f.readline()
+        self.assertIn('"Last Cherry %s"' % self.field("Version"), heading)
 
-    def test_lintian_finds_no_errors(self):
-        done = subprocess.run(["lintian", "--fail-on", "error", self.deb], capture_output=True, text=True,
+    def test_lintian_finds_no_errors_or_warnings(self):
+        done = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb], capture_output=True, text=True,
                               timeout=300)
-        errors = [l for l in done.stdout.splitlines() if l.startswith("E:")]
+        errors = [l for l in done.stdout.splitlines() if l.startswith(("E:", "W:"))]
         self.assertEqual((done.returncode, errors), (0, []), done.stdout + done.stderr)
 
+    def test_software_centre_entry_is_valid(self):
+        root = self.fresh_root("validate")
+        checks = (("metainfo", ["appstreamcli", "validate", "--pedantic", "--no-net", os.path.join(root, METAINFO)]),
+                  # The metainfo, menu entry and icon together, as installed.
+                  ("tree", ["appstreamcli", "validate-tree", "--pedantic", "--no-net", root]))
+        for name, command in checks:
+            with self.subTest(name):
+                done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+                issues = [l for l in done.stdout.splitlines() if re.match(r"[EWIP]: ", l)]
+                self.assertEqual((done.returncode, issues), (0, []), done.stdout + done.stderr)
+
+    def test_software_centre_entry_agrees_with_the_package(self):
+        root = self.fresh_root("metainfo")
+        c = ET.parse(os.path.join(root, METAINFO)).getroot()
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(root, ENTRY))
+        e = entry["Desktop Entry"]
+        with open(os.path.join(root, "usr/share/doc/lastcherry/copyright")) as f:
+            copyright_file = f.read()
+        licence = SPDX[re.search(r"^Files: \*\n(?:.+\n)*?License: (\S+)", copyright_file, re.M).group(1)]
+        developer = re.search(r"^Upstream-Contact: (.+)", copyright_file, re.M).group(1)
+        with gzip.open(os.path.join(root, "usr/share/doc/lastcherry/changelog.gz"), "rt") as f:
+            trailer = next(l for l in f if l.startswith(" -- "))
+        released = email.utils.parsedate_to_datetime(trailer.split("  ", 1)[1].strip()).date().isoformat()
+        with open(os.path.join(root, DATA, "lastcherry.cfg")) as f:
+            web_link = re.search(r"^# web_address = (\S+)$", f.read(), re.M).group(1)
+        release = c.find("releases/release")
+        rating = c.find("content_rating")
+
+        cases = (("type", c.get("type"), "desktop-application"),
+                 ("id names the menu entry", c.findtext("id"), os.path.basename(ENTRY)[:-len(".desktop")]),
+                 ("launchable", (c.find("launchable").get("type"), c.findtext("launchable")),
+                  ("desktop-id", os.path.basename(ENTRY))),
+                 ("name", c.findtext("name"), e["Name"]),
+                 ("categories as in the menu entry", [x.text for x in c.findall("categories/category")],
+                  [x for x in e["Categories"].split(";") if x]),
+                 ("project licence", c.findtext("project_license"), licence),
+                 ("metadata licence", c.findtext("metadata_license"), licence),
+                 ("developer", c.findtext("developer_name"), developer),
+                 ("homepage is the web link's default", c.findtext("url[@type='homepage']"), web_link),
+                 ("one release", len(c.findall("releases/release")), 1),
+                 ("release version is the package's", release.get("version"), self.field("Version")),
+                 ("release date is the changelog's", release.get("date"), released),
+                 ("provides the launcher", [x.text for x in c.findall("provides/binary")],
+                  [os.path.basename(LAUNCHER)]),
+                 ("controls", sorted(x.text for x in c.findall("supports/control")), ["keyboard", "pointing"]),
+                 # An OARS rating with no attribute set rates everything none.
+                 ("content rating", (rating.get("type"), [x.get("id") for x in rating]), ("oars-1.1", [])))
+        for name, got, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(got, expected)
+        self.assertTrue(all(x.text.strip() for x in release.findall("description/p")))
+        self.assertGreaterEqual(len(c.findall("description/p")), 3)
+        self.assertTrue(os.access(os.path.join(root, LAUNCHER), os.X_OK))
+
+        # Three or four screenshots, one the default, each with a caption and
+        # named after a picture the package ships, at the size it says.
+        shots = c.findall("screenshots/screenshot")
+        self.assertIn(len(shots), (3, 4))
+        self.assertEqual([s.get("type") for s in shots].count("default"), 1)
+        self.assertEqual(shots[0].get("type"), "default")
+        named = []
+        for shot in shots:
+            image = shot.find("image")
+            with self.subTest(image.text):
+                self.assertTrue(shot.findtext("caption").strip())
+                self.assertRegex(image.text, r"^https://\S+/[a-z0-9-]+\.png$")
+                name = image.text.rsplit("/", 1)[1]
+                named.append(name)
+                with Image.open(os.path.join(root, SCREENSHOTS, name)) as picture:
+                    self.assertEqual((picture.format, picture.size),
+                                     ("PNG", (int(image.get("width")), int(image.get("height")))))
+        self.assertEqual(sorted(named), sorted(os.listdir(os.path.join(root, SCREENSHOTS))))
+
+    def test_software_centres_read_it_back(self):
+        """Offline, from the installed tree alone: composed into a catalog as
+        a distribution does, and read by the library software centres use,
+        with the tree's metainfo and menu entries in place of the machine's
+        (in a mount namespace of its own: nothing on the machine changes)."""
+        root = self.fresh_root("read-back")
+        work = tempfile.mkdtemp(dir=self.tmp)
+        env = dict(os.environ, HOME=work, XDG_CACHE_HOME=os.path.join(work, "cache"))
+        installed = ET.parse(os.path.join(root, METAINFO)).getroot()
+
+        def summary(c):
+            return (c.findtext("id"), c.findtext("name"), c.findtext("summary"),
+                    c.find("launchable").text, sorted(x.text for x in c.findall("categories/category")),
+                    [x.text for x in c.findall("screenshots/screenshot/image")],
+                    [x.text for x in c.findall("screenshots/screenshot/caption")],
+                    c.find("releases/release").get("version"))
+
+        out = os.path.join(work, "composed")
+        done = subprocess.run(["appstreamcli", "compose", "--no-net", "--no-color", "--print-report=full", "--prefix=/usr",
+                               "--origin=lastcherry", "--result-root=" + out, root],
+                              capture_output=True, text=True, env=env, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertNotRegex(done.stdout + done.stderr, r"(?m)^\s*[EW]: ")
+        with gzip.open(os.path.join(out, "usr/share/swcatalog/xml/lastcherry.xml.gz")) as f:
+            catalog = ET.parse(f).getroot()
+        self.assertEqual([c.findtext("id") for c in catalog], [APP_ID])
+        composed = catalog[0]
+        self.assertEqual(summary(composed), summary(installed))
+        # The menu entry's icon, cached for the software centre.
+        icon = composed.find("icon[@type='cached'][@width='64']")
+        self.assertTrue(os.path.isfile(os.path.join(out, "usr/share/swcatalog/icons/lastcherry/64x64", icon.text)))
+
+        script = ('mount --bind "$1/usr/share/metainfo" /usr/share/metainfo && '
+                  'mount --bind "$1/usr/share/applications" /usr/share/applications && '
+                  'appstreamcli dump --no-cache --cachepath "$2" "$3" && '
+                  'appstreamcli what-provides --no-cache --cachepath "$2" bin lastcherry')
+        done = subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script, "sh", root,
+                               os.path.join(work, "pool"), APP_ID],
+                              capture_output=True, text=True, env=env, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        dumped, provides = done.stdout.split("</component>", 1)
+        self.assertEqual(summary(ET.fromstring(dumped + "</component>")), summary(installed))
+        self.assertIn("Identifier: %s [desktop-application]" % APP_ID, provides)
+
+    def test_screenshots_show_the_game_as_played(self):
+        """Each shipped screenshot against the game's window, played to the
+        same place: the same picture, pointer and all."""
+        root = self.fresh_root("screenshots")
+        checker = self
+
+        def settled(s):
+            time.sleep(0.2)
+            return s.shot()
+
+        def menu(s):
+            s.move(337, 432)  # on Play
+            return settled(s)
+
+        def match(s):
+            s.click(563, 506, after=0.6)  # Level 3
+            m = Match(checker, s, 3)
+            m.take(2)
+            m.computer_moves()
+            for slot in sorted(m.on_tree)[-2:]:
+                s.click(*m.centres[slot], after=0.3)
+            s.move(*m.centres[9])
+            return settled(s)
+
+        def computer(s):
+            s.click(563, 467, after=0.6)  # Level 2
+            Match(checker, s, 2).take(3)
+            # The computer's answer shows for one second, from the frame after
+            # the double click.
+            panel, end = look.picture("sel1.gif"), time.time() + 1.0
+            shot = s.shot()
+            while not look.shows(shot, panel, 250, 220) and time.time() < end:
+                shot = s.shot()
+            return shot
+
+        def rules(s):
+            s.click(337, 432, after=0.6)  # Play
+            s.move(100, 343)  # over Rules: they cover the whole match
+            return settled(s)
+
+        for name, play in (("menu", menu), ("match", match), ("computer", computer), ("rules", rules)):
+            with self.subTest(name), Session(progress="3") as s:
+                to_menu(s)
+                shot = play(s)
+                with Image.open(os.path.join(root, SCREENSHOTS, name + ".png")) as shipped:
+                    self.assertLess(look.difference(shot, shipped.convert("RGB"), (0, 0, 800, 600)), 0.5)
 
 STUB_GAME = """#!/bin/sh
 # Stands in for the game: tells where it was started.
