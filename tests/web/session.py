@@ -119,6 +119,10 @@ class WebSession:
     def start(self, wait_window=True):
         """Opens the page and clicks its start card: the game starts."""
         self.load()
+        return self.begin(wait_window)
+
+    def begin(self, wait_window=True):
+        """Clicks the start card of the page loaded."""
         x, y = self.element_centre("start-button")
         if self.touch:
             self.page.tap(x, y)
