@@ -3,9 +3,14 @@
 ; the game writes its progress, images\test.txt, beside its pictures, so its
 ; folder must be the player's own.
 ;
-; Built by packaging/windows/CMakeLists.txt, which passes VERSION, OUTFILE,
-; ICON and FILES: the generated list of the game folder's files, as the
-; macros INSTALL_GAME_FILES and REMOVE_GAME_FILES.
+; Built by packaging/windows/CMakeLists.txt, which passes VERSION (the
+; project's), OUTFILE, ICON, SIDE and HEADER (the pictures the asset generator
+; draws for its pages) and FILES: the generated list of the game folder's
+; files, as the macros INSTALL_GAME_FILES and REMOVE_GAME_FILES.
+;
+; It never touches what it did not install: the folder always ends in
+; "Last Cherry" (added to any other folder the player picks, types or gives
+; with /D=), and the uninstaller removes only the files it wrote.
 
 Unicode true
 Target amd64-unicode  ; the 32-bit stub does not run where only 64-bit Windows code does
@@ -13,6 +18,7 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !include "FileFunc.nsh"
+!include "MUI2.nsh"
 !include "${FILES}"
 
 !define NAME "Last Cherry"
@@ -21,8 +27,7 @@ SetCompressor /SOLID lzma
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
+BrandingText "${NAME} ${VERSION}"
 InstallDir "$LOCALAPPDATA\Programs\${NAME}"
 ; Installing again goes where the player put the game last time.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -35,10 +40,75 @@ VIAddVersionKey /LANG=0 "FileDescription" "${NAME} ${VERSION} setup"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${PUBLISHER}, MIT licence"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+; The pages, in the game's look: its orchard beside the welcome and finish
+; pages, the cherries in the header of the others.
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${SIDE}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER}"
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER}"
+!define MUI_ABORTWARNING
+
+!define MUI_WELCOMEPAGE_TITLE "Welcome to ${NAME}"
+!define MUI_WELCOMEPAGE_TEXT "A cherry tree, a pyramid of fruit, and the computer across the table. Take turns picking cherries: whoever takes the last one wins the level.$\r$\n$\r$\nThis installs ${NAME} ${VERSION} for you alone, in a folder of your own; it needs no administrator rights.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_PAGE_WELCOME
+!define MUI_DIRECTORYPAGE_TEXT_TOP "${NAME} goes into its own folder, named ${NAME}, in the folder below. Your progress is kept there too."
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "${NAME} is installed"
+!define MUI_FINISHPAGE_TEXT "You find ${NAME} in the Start menu.$\r$\n$\r$\nClick Finish to close Setup."
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "&Play ${NAME} now"
+!define MUI_FINISHPAGE_RUN_FUNCTION PlayNow
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "&Desktop shortcut"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION DesktopShortcut
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_WELCOME
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
+
+; The game's own folder: "Last Cherry" is added to any other folder, and
+; trailing backslashes go.
+Function OwnFolder
+  strip:
+  StrCpy $0 "$INSTDIR" 1 -1
+  StrCmp $0 "\" 0 +3
+    StrCpy $INSTDIR "$INSTDIR" -1
+    Goto strip
+  ${GetFileName} "$INSTDIR" $0
+  StrCmp $0 "${NAME}" +2
+    StrCpy $INSTDIR "$INSTDIR\${NAME}"
+FunctionEnd
+
+; /D= and the folder of the last install count as picked, too.
+Function .onInit
+  Call OwnFolder
+FunctionEnd
+
+; The game opens images\... relative to its working directory, which Exec
+; takes from the output path.
+Function PlayNow
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\lastcherry.exe"'
+FunctionEnd
+
+Function DesktopShortcut
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\lastcherry.exe" "" "$INSTDIR\lastcherry.exe" 0
+  ; Only a shortcut it made is the uninstaller's to remove.
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "DesktopShortcut" 1
+FunctionEnd
 
 Section "Install"
   SetShellVarContext current
@@ -72,6 +142,9 @@ Section "Uninstall"
   !insertmacro REMOVE_GAME_FILES
   Delete "$INSTDIR\uninstall.exe"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "DesktopShortcut"
+  StrCmp $0 1 0 +2
+    Delete "$DESKTOP\${NAME}.lnk"
   RMDir "$INSTDIR\images"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
