@@ -1,0 +1,121 @@
+"""Firefox ESR, headless, driven over WebDriver BiDi (its own remote
+protocol): the page loads and level 1 is won as in Chromium."""
+import base64
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from session import HERE, KEYS, SITE  # first: it puts tests/e2e on the path
+
+from PIL import Image  # noqa: E402
+
+import look  # noqa: E402
+from bidi import Firefox  # noqa: E402
+from test_match import Match  # noqa: E402
+from test_web import PLAY  # noqa: E402
+
+# WebDriver's codes for keys without a character of their own.
+SPECIAL = {"Escape": "\ue00c", "Return": "\ue007", "KP_Enter": "\ue007"}
+
+
+class FirefoxSession:
+    """The desktop scenarios' Session methods, in Firefox."""
+
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="lastcherry-firefox-")
+        self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), SITE, "0"],
+                                       stdout=subprocess.PIPE, text=True)
+        self.url = "http://127.0.0.1:%s/index.html" % self.server.stdout.readline().strip()
+        self.ff = Firefox(os.path.join(self.tmp, "profile"))
+
+    def start(self):
+        self.ff.goto(self.url)
+        self.ff.wait_for("(function(){var c=document.getElementById('start');return c&&!c.hidden})()", 30)
+        rect = self.ff.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
+                            "return [r.left, r.top, r.width, r.height]})()")
+        assert rect[2:] == [800, 600], rect
+        self.origin = (int(rect[0]), int(rect[1]))
+        x, y = self.ff.eval("(function(){var r=document.getElementById('start-button').getBoundingClientRect();"
+                            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]})()")
+        self.ff.pointer(self.press_actions(x, y))
+        self.ff.wait_for("Module.framesShown > 0", 30)
+
+    @staticmethod
+    def press_actions(x, y, hold=60):
+        return [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"},
+                {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": hold},
+                {"type": "pointerUp", "button": 0}]
+
+    def at(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def move(self, x, y):
+        x, y = self.at(x, y)
+        self.ff.pointer([{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}])
+        time.sleep(0.05)
+
+    def click(self, x, y, hold=0.06, after=0.1):
+        self.ff.pointer(self.press_actions(*self.at(x, y), hold=int(hold * 1000)))
+        time.sleep(after)
+
+    def double_click(self, x, y):
+        x, y = self.at(x, y)
+        self.ff.pointer(self.press_actions(x, y, 50) + [{"type": "pause", "duration": 30}] +
+                        self.press_actions(x, y, 50)[1:])
+        time.sleep(0.1)
+
+    def key(self, name, hold=0.08, after=0.1):
+        value = SPECIAL.get(name, KEYS[name][1])
+        self.ff.keys([{"type": "keyDown", "value": value}, {"type": "pause", "duration": int(hold * 1000)},
+                      {"type": "keyUp", "value": value}])
+        time.sleep(after)
+
+    def shot(self):
+        data = self.ff.eval("Module.canvas.toDataURL('image/png')")
+        with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
+            return img.convert("RGB")
+
+    def progress(self):
+        return self.ff.eval("""new Promise(function (resolve) {
+            var r = indexedDB.open('lastcherry', 1);
+            r.onsuccess = function () {
+                var g = r.result.transaction('files').objectStore('files').get('images/test.txt');
+                g.onsuccess = function () { r.result.close(); resolve(g.result === undefined ? null : g.result); };
+            };
+            r.onerror = function () { resolve(null); };
+        })""")
+
+    def close(self):
+        self.ff.close()
+        self.server.terminate()
+        self.server.wait()
+        self.server.stdout.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class InFirefox(unittest.TestCase):
+    def test_loads_and_wins_level_one(self):
+        s = FirefoxSession()
+        try:
+            s.start()
+            time.sleep(0.5)
+            s.key("space", after=0.6)
+            self.assertEqual(look.locked_levels(s.shot()), {2, 3})
+            s.click(*PLAY, after=0.6)
+            Match(self, s, 1).win()
+            time.sleep(0.6)
+            self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
+            time.sleep(2.2)
+            self.assertEqual(s.progress(), "2")
+            print("sound in Firefox through", s.ff.eval("Module.audioPath || 'none'"))
+        finally:
+            s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
