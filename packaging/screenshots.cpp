@@ -1,7 +1,9 @@
 // make_screenshots: the pictures software centres show beside the game's
 // AppStream entry, drawn by the game's own frame code at build time.
 //
-//   make_screenshots OUT_DIR     (run in the game's folder, beside images/)
+//   make_screenshots OUT_DIR PASSWORD    (run in the game's folder, beside images/)
+//
+// PASSWORD is the one the build packed the archive under.
 //
 // Allegro runs without a display, as in the unit tests: the screen is a
 // memory bitmap, the pointer and the match state are plain globals set for
@@ -124,11 +126,12 @@ static void save_png(const std::string &path) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_screenshots OUT_DIR PASSWORD\n");
     return 2;
   }
   std::string out = argv[1];
+  std::snprintf(lc::archive_password, sizeof lc::archive_password, "%s", argv[2]);
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) fail("cannot start Allegro");
   // Silent, so that the computer's move can play its sound.
   if (install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) fail("cannot start Allegro's silent sound");
