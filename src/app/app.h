@@ -1,7 +1,7 @@
 // The application shell: start-up, the main menu and its two information
 // screens, settings, the web link and shutdown.
 #pragma once
-#include <csignal>
+#include <atomic>
 
 namespace lc {
 
@@ -22,12 +22,19 @@ enum menu_button {
 extern const rect menu_rects[menu_button_count];
 
 extern int enable2, enable3;   // level buttons unlocked by the progress value
+// Set when the menu gets control back from the intro, a match or an
+// information screen; Esc still held from there meant "back", so the menu
+// quits on Esc only once the key has been up since. Owned by the menu.
+extern bool esc_from_before;
 
 // What asked the game to close, read by every loop: 0 while it runs, else
-// the signal that ended it or window_closed. The window's close button and
-// the signal handlers set it, and nothing else.
-extern volatile std::sig_atomic_t closing;
+// the signal that ended it or window_closed. Only ask_close sets it, from
+// the signal handlers and the window's close button (Allegro's own thread).
+extern std::atomic<int> closing;
 const int window_closed = -1;
+// The first request stands: a later one never overwrites it. Lock-free, so
+// a signal handler may call it.
+void ask_close(int why);
 
 // Settings from lastcherry.cfg, section [game].
 extern char web_address[1024];

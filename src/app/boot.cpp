@@ -10,12 +10,15 @@
 
 namespace lc {
 
-volatile std::sig_atomic_t closing = 0;
+std::atomic<int> closing{0};
+static_assert(std::atomic<int>::is_always_lock_free, "closing is set inside signal handlers");
 
-// A signal that came first stays the reason the game ends.
-static void on_close() {
-  if (!closing) closing = window_closed;
+void ask_close(int why) {
+  int none = 0;
+  closing.compare_exchange_strong(none, why);
 }
+
+static void on_close() { ask_close(window_closed); }
 
 void start() {
   if (allegro_init() != 0) fatal("cannot initialise Allegro:", allegro_error);

@@ -25,6 +25,7 @@ const rect menu_rects[menu_button_count] = {
 
 int enable2 = 0;
 int enable3 = 0;
+bool esc_from_before = true;  // the intro comes first
 
 static int fx = 0, fy = 0;
 
@@ -82,12 +83,14 @@ static void start_level(int lvl) {
   if (lvl > 1) rest(200);
   reset(level);
   startup();
+  esc_from_before = true;
 }
 
 // The button is read twice a frame, once for the left column and once for
 // the level buttons, and the two readings may differ.
 bool menu_frame() {
-  if (key[KEY_ESC] || closing) return false;
+  if (!key[KEY_ESC]) esc_from_before = false;
+  if ((key[KEY_ESC] && !esc_from_before) || closing) return false;
   fx = mouse_x;
   fy = mouse_y;
   bool down = mouse_b & 1;
@@ -98,6 +101,7 @@ bool menu_frame() {
       fx = fy = 0;
       rest(200);
       startup();
+      esc_from_before = true;
     }
     if (on(exit_button)) {
       click();
@@ -107,10 +111,12 @@ bool menu_frame() {
     if (on(rules_button)) {
       click();
       rules_screen();
+      esc_from_before = true;
     }
     if (on(info_button)) {
       click();
       info_screen();
+      esc_from_before = true;
     }
   }
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);

@@ -19,7 +19,7 @@ static bool ignored(int sig) {
 // ignores SIGHUP, and a shell ignores SIGINT in its background jobs.
 static const bool ignored_at_start[] = {ignored(SIGINT), ignored(SIGTERM), ignored(SIGHUP)};
 
-static void on_signal(int sig) { closing = sig; }
+static void on_signal(int sig) { ask_close(sig); }
 
 void catch_signals() {
   for (int i = 0; i < 3; i++) {

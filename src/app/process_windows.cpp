@@ -11,7 +11,7 @@
 
 namespace lc {
 
-static void on_signal(int sig) { closing = sig; }
+static void on_signal(int sig) { ask_close(sig); }
 
 void catch_signals() {
   std::signal(SIGINT, on_signal);

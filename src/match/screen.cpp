@@ -23,8 +23,10 @@ void startup() {
   }
 }
 
+// A request to close is heeded after the result block, so that a win
+// confirmed in the frame before is saved first.
 bool match_frame() {
-  if (key[KEY_ESC] || closing) return false;
+  if (key[KEY_ESC]) return false;
   if (key[KEY_R] || key[KEY_ENTER] || key[KEY_ENTER_PAD]) reset(level);
   // The frame's sample picks the buttons and the pointer's look; mx, my from
   // the last input step place the highlight and the pointer.
@@ -68,6 +70,7 @@ bool match_frame() {
   } else if (computer == 0) {
     draw_sprite(ref, lose, 200, 220);
   }
+  if (closing) return false;
 
   if (inside(match_rects[match_rules], mx, my)) {
     stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);

@@ -119,7 +119,8 @@ class Sound(unittest.TestCase):
             m = Match(self, s, 1)
             m.take(1)                        # fruit click, then the player's pick
             m.computer_moves()               # the computer's pick
-            s.key("Escape", after=0.5)
+            s.key("Escape", after=0.5)       # back to the menu
+            s.key("Escape", after=0.5)       # and out
             self.assertEqual(s.wait_exit(5), 0)
             (left, right), rate = read_wav(s.capture, "float" if s.wine else "unsigned")
 

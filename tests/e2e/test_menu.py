@@ -60,6 +60,27 @@ class Menu(unittest.TestCase):
                     s.key("Escape")
                 self.assertEqual(s.wait_exit(5), 0)
 
+    def test_esc_held_from_the_screen_before_does_not_quit(self):
+        """Esc held as long as a player holds it (300 ms) to skip the intro,
+        to leave a match and to leave the rules screen: each time the menu
+        shows and stays; a fresh Esc then quits."""
+        menu = look.archive_picture("MENU_BACKGROUND")
+        ways = {"intro": [], "match": [(337, 432)], "rules screen": [(337, 470)]}
+        for where, steps in ways.items():
+            with self.subTest(back_from=where), Session() as s:
+                if steps:
+                    to_menu(s)
+                else:
+                    s.start()
+                    time.sleep(0.5)
+                for xy in steps:
+                    s.click(*xy, after=0.5)
+                s.key("Escape", hold=0.3, after=0.5)
+                self.assertTrue(s.alive(), "Esc from the %s quit the game" % where)
+                self.assertTrue(look.matches(s.shot(), menu, (0, 0, 800, 280)), where)
+                s.key("Escape")
+                self.assertEqual(s.wait_exit(5), 0)
+
     def test_close_button_quits_from_every_screen(self):
         """The window's close button ends the game from wherever it is, with status 0."""
         close = os.environ.get("LASTCHERRY_CLOSE_WINDOW", os.path.join(BUILD, "tests", "close_window"))

@@ -8,11 +8,12 @@ times each (default 2); every test prints its table of runs, crashes, hangs
 and the slowest exit."""
 import os
 import signal
+import subprocess
 import time
 import unittest
 
 import look
-from harness import Session
+from harness import BUILD, Session
 from test_match import Match
 from test_menu import to_menu
 
@@ -132,17 +133,31 @@ class Signals(unittest.TestCase):
 
     def test_a_signal_started_ignored_stays_ignored(self):
         """nohup starts the game with SIGHUP ignored, so that closing the
-        terminal leaves it running; SIGTERM still ends it."""
-        with Session() as s:
-            s.start(ignore=(signal.SIGHUP,))
-            time.sleep(0.3)
-            s.key("space", after=0.4)
-            s.proc.send_signal(signal.SIGHUP)
-            time.sleep(0.5)
-            self.assertTrue(s.alive())
-            self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), (0, 0, 800, 280)))
+        terminal leaves it running, and a shell starts its background jobs
+        with SIGINT ignored (Allegro would put its own handler in); SIGTERM
+        still ends it."""
+        for ignored in (signal.SIGHUP, signal.SIGINT):
+            with self.subTest(ignored=ignored.name), Session() as s:
+                s.start(ignore=(ignored,))
+                time.sleep(0.3)
+                s.key("space", after=0.4)
+                s.proc.send_signal(ignored)
+                time.sleep(0.5)
+                self.assertTrue(s.alive())
+                self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), (0, 0, 800, 280)))
+                s.proc.send_signal(signal.SIGTERM)
+                self.assertEqual(s.wait_exit(3), -signal.SIGTERM)
+
+    def test_the_close_button_after_a_signal_does_not_hide_it(self):
+        """A signal during the computer's second-long move, then the window's
+        close button before the game gets to close: it still ends by the
+        signal, the first reason it was given."""
+        close = os.environ.get("LASTCHERRY_CLOSE_WINDOW", os.path.join(BUILD, "tests", "close_window"))
+        with Session(progress="1") as s:
+            computer_moving(s)
             s.proc.send_signal(signal.SIGTERM)
-            self.assertEqual(s.wait_exit(3), -signal.SIGTERM)
+            subprocess.run([close, s.wid], env=s.env, check=True)
+            self.assertEqual(s.wait_exit(5), -signal.SIGTERM)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,25 @@ TEST_F(match_screen, final_win_stays_until_s_and_records_nothing) {
   EXPECT_EQ(seams::rests, (std::vector<unsigned>{10, 10, 10, 10}));
 }
 
+// A request to close (a signal, the close button) that arrives in the same
+// frame as the winning confirm: the win is saved before the match leaves,
+// and no input step or pause follows.
+TEST_F(match_screen, a_win_is_saved_before_a_request_to_close_is_heeded) {
+  lc::reset(1);
+  all_picked();
+  lc::player1 = 0;
+  lc::player = 2;
+  write_file(progress, "1");
+  lc::closing = SIGTERM;
+  EXPECT_FALSE(lc::match_frame());
+  lc::closing = 0;
+  EXPECT_EQ(file_bytes(progress), "2");
+  EXPECT_EQ(lc::level, 2);
+  EXPECT_EQ(seams::rests, std::vector<unsigned>{2000});
+}
+
+// Esc leaves before anything is drawn; a request to close, with nothing won,
+// after the frame is composed but before it is shown.
 TEST_F(match_screen, esc_leaves_at_once_even_on_the_final_win) {
   lc::reset(3);
   all_picked();

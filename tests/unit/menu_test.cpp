@@ -42,6 +42,7 @@ class menu : public game_fixture {
  protected:
   void SetUp() override {
     game_fixture::SetUp();
+    lc::esc_from_before = false;
     // A match started from the menu leaves on its first frame, and its
     // input step finds the button up.
     seams::on_install_int = [] {
@@ -162,6 +163,38 @@ TEST_F(menu, esc_or_the_close_button_ends_it_silently) {
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(seams::rests.empty());
     EXPECT_EQ(picture_at(screen, 100, 100), nullptr);
+  }
+}
+
+// Esc still held when the menu gets control back (from the intro, a match
+// left with Esc, an information screen left with Esc) meant "back": the
+// menu stays until the key has been up once; then a fresh Esc quits.
+TEST_F(menu, esc_held_from_the_screen_before_does_not_quit) {
+  struct way_back {
+    const char *name;
+    int x, y;  // the button pressed on the frame before, or 0: the intro
+  };
+  const way_back ways[] = {{"intro", 0, 0}, {"match", 300, 430}, {"rules screen", 300, 470},
+                           {"info screen", 300, 500}};
+  for (const way_back &w : ways) {
+    SCOPED_TRACE(w.name);
+    key[KEY_ESC] = 0;
+    if (w.x) {
+      // The screen opens, and Esc (held from here on) takes the player back.
+      seams::on_play = [](const SAMPLE *) { key[KEY_ESC] = 1; };
+      EXPECT_TRUE(press(w.x, w.y));
+      seams::on_play = nullptr;
+    } else {
+      lc::esc_from_before = true;
+      key[KEY_ESC] = 1;
+    }
+    mouse_b = 0;
+    EXPECT_TRUE(lc::menu_frame()) << "Esc still down";
+    EXPECT_TRUE(lc::menu_frame()) << "Esc still down";
+    key[KEY_ESC] = 0;
+    EXPECT_TRUE(lc::menu_frame()) << "Esc up";
+    key[KEY_ESC] = 1;
+    EXPECT_FALSE(lc::menu_frame()) << "a fresh Esc";
   }
 }
 

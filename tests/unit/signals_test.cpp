@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
+#include <vector>
 
 #include "app/app.h"
 #include "fixture.h"
@@ -34,6 +36,36 @@ TEST_F(ending, signals_only_ask_the_game_to_close) {
   }
 }
 
+// Whichever asks first, a signal or the window's close button, stays the
+// reason: the close button's handler runs on Allegro's own thread and must
+// not overwrite a signal that came in between.
+TEST_F(ending, the_first_request_to_close_stands) {
+  lc::catch_signals();
+  for (int sig : signals) {
+    lc::closing = 0;
+    std::raise(sig);
+    lc::ask_close(lc::window_closed);
+    EXPECT_EQ(lc::closing, sig) << "signal " << sig << ", then the close button";
+    lc::closing = 0;
+    lc::ask_close(lc::window_closed);
+    std::raise(sig);
+    EXPECT_EQ(lc::closing, lc::window_closed) << "the close button, then signal " << sig;
+  }
+}
+
+// Many threads asking at once: exactly one request is kept, and it is one
+// of theirs.
+TEST_F(ending, requests_from_many_threads_keep_one) {
+  for (int round = 0; round < 200; round++) {
+    lc::closing = 0;
+    std::vector<std::thread> askers;
+    for (int why = 1; why <= 4; why++) askers.emplace_back([why] { lc::ask_close(why); });
+    for (std::thread &t : askers) t.join();
+    EXPECT_GE(lc::closing, 1);
+    EXPECT_LE(lc::closing, 4);
+  }
+}
+
 TEST_F(ending, shutdown_ends_by_the_signal_that_closed_the_game) {
   EXPECT_EXIT(
       {
@@ -49,7 +81,8 @@ TEST_F(ending, shutdown_ends_by_the_signal_that_closed_the_game) {
     EXPECT_EXIT(
         {
           lc::catch_signals();
-          lc::closing = sig;
+          std::raise(sig);
+          lc::ask_close(lc::window_closed);  // the close button, too late
           lc::shutdown();
           std::exit(0);
         },
