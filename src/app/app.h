@@ -39,6 +39,9 @@ void ask_close(int why);
 // Settings from lastcherry.cfg, section [game].
 extern char web_address[1024];
 void read_settings();
+// Whether address is an absolute http:// or https:// address (the scheme in
+// any case) with a host: the only kind web_address may hold.
+bool is_web_address(const char *address);
 
 // Call once per frame with whether the web link is pressed this frame; the
 // browser starts once per press, however long the button is held.

@@ -66,6 +66,31 @@ class WebLink(unittest.TestCase):
                 self.assertFalse(os.path.exists(mark), "a shell ran: %s exists" % mark)
             self.assertFalse(os.path.exists(os.path.join(s.game_dir, "out")))
 
+    def test_only_web_addresses_are_opened(self):
+        """web_address names what the link opens: anything but an http or
+        https page (a program, a local file, another protocol) ends start-up
+        with one line; a web address, in any case and with spaces or quotes,
+        arrives whole."""
+        refused = ("calc", "file:///etc/passwd", "javascript:alert(1)", "mailto:someone@example.org",
+                   "ftp://x.example/", "http:///etc/passwd")
+        taken = ("http://x.example/", "HTTPS://x", "http://x.example/a page with \"quotes\" and 'more'")
+        for address in refused + taken:
+            with self.subTest(address=address), Session() as s:
+                if address in refused:
+                    with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
+                        f.write("[game]\nweb_address = %s\n" % address)
+                    s.start(wait_window=False)
+                    self.assertEqual(s.wait_exit(5), 1)
+                    lines = [l for l in s.stderr().splitlines() if l.startswith("lastcherry:")]
+                    self.assertEqual(lines, ["lastcherry: web_address is not an http:// or https:// "
+                                             "address in lastcherry.cfg"])
+                    continue
+                record = to_menu_with_browser(s, address)
+                s.press(*MENU_LINK, 0.1)
+                self.assertEqual(self.launches(record), [[address]])
+                s.key("Escape")
+                self.assertEqual(s.wait_exit(5), 0)
+
     def test_browsers_that_exit_are_collected(self):
         """The game waits for the browsers it starts, so none is left a
         zombie; it waits for no other child."""

@@ -93,10 +93,15 @@ TEST_F(web, overlong_setting_ends_start_up) {
     const char *name;
     size_t room;
   };
-  for (overlong o : {overlong{"archive_password", sizeof lc::archive_password},
-                     overlong{"web_address", sizeof lc::web_address}}) {
+  struct overlong_case {
+    overlong o;
+    std::string start;  // a valid beginning
+  };
+  for (const overlong_case &c : {overlong_case{{"archive_password", sizeof lc::archive_password}, ""},
+                                 overlong_case{{"web_address", sizeof lc::web_address}, "http://x.example/"}}) {
+    const overlong &o = c.o;
     scratch_dir dir;
-    const std::string fits(o.room - 1, 'x');
+    const std::string fits = c.start + std::string(o.room - 1 - c.start.size(), 'x');
     write_file("lastcherry.cfg", std::string("[game]\n") + o.name + " = " + fits + "\n");
     lc::read_settings();  // the longest value that fits is kept whole
     write_file("lastcherry.cfg", std::string("[game]\n") + o.name + " = " + fits + "y\n");
@@ -106,6 +111,48 @@ TEST_F(web, overlong_setting_ends_start_up) {
         << o.name;
   }
   EXPECT_EQ(std::string(lc::archive_password), std::string(sizeof lc::archive_password - 1, 'x'));
+}
+
+// The link opens what the address names, so only web pages may be named:
+// anything else ends start-up with a line that says so.
+TEST_F(web, only_web_addresses_are_taken) {
+  struct address_case {
+    const char *address;
+    bool taken;
+  };
+  const address_case cases[] = {
+      {"http://example.org", true},
+      {"https://en.wikipedia.org/wiki/Nim", true},
+      {"HTTPS://x", true},
+      {"HtTp://x.example:8080/a?b#c", true},
+      {"http://user:pw@x.example/", true},
+      {"http://[::1]:8000/", true},
+      {"http://x.example/a page \"quoted\"", true},
+      {"calc", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"mailto:someone@example.org", false},
+      {"ftp://x.example/", false},
+      {"http:x.example", false},
+      {"http://", false},
+      {"http:///etc/passwd", false},
+      {"https://:443/", false},
+      {"http://user@/", false},
+      {"http://[]/", false},
+      {"http:// calc", false},
+      {" http://x.example", false},
+      {"", false},
+  };
+  for (const address_case &c : cases) {
+    EXPECT_EQ(lc::is_web_address(c.address), c.taken) << c.address;
+    scratch_dir dir;
+    write_file("lastcherry.cfg", std::string("[game]\nweb_address = ") + c.address + "\n");
+    // Allegro's reader trims blanks, and an empty value keeps the default.
+    if (c.taken || c.address[0] == ' ' || !c.address[0]) continue;
+    EXPECT_EXIT(lc::read_settings(), testing::ExitedWithCode(1),
+                "lastcherry: web_address is not an http:// or https:// address in lastcherry.cfg")
+        << c.address;
+  }
 }
 
 }  // namespace
