@@ -92,11 +92,21 @@ void expect_small_archive(DATAFILE *dat) {
 // whole file compressed. All load alike.
 const char *const compressions[] = {"-c0", "-c1", "-c2"};
 
-std::string compression_name(const testing::TestParamInfo<const char *> &i) {
-  return i.param[2] == '0' ? "plain" : i.param[2] == '1' ? "each_object_packed" : "whole_file_packed";
+// The damage tables run on each compression, as the game's archive is
+// packed and as dat packs by default: with its names and its own trailing
+// object, here with 32-bit pictures of 3 bytes a pixel.
+const packing damaged_packings[] = {
+    {"-c0", "-s1", "16"}, {"-c1", "-s1", "16"}, {"-c2", "-s1", "16"},
+    {"-c0", "-s0", "32"}, {"-c1", "-s0", "32"}, {"-c2", "-s0", "32"},
+};
+
+std::string packing_name(const testing::TestParamInfo<packing> &i) {
+  const char c = i.param.compression[2];
+  return std::string(c == '0' ? "plain" : c == '1' ? "each_object_packed" : "whole_file_packed") +
+         (i.param.strip[2] == '0' ? "_with_dat_info_bpp32" : "");
 }
 
-class archive_damage : public testing::TestWithParam<const char *> {
+class archive_damage : public testing::TestWithParam<packing> {
  protected:
   static std::string dir;
   std::string path = dir + "/try.dat";
@@ -110,7 +120,7 @@ class archive_damage : public testing::TestWithParam<const char *> {
     std::filesystem::remove_all(dir, ignored);
   }
   void SetUp() override {
-    whole = pack(dir, {GetParam()}, password);
+    whole = pack(dir, GetParam(), password);
     ASSERT_FALSE(whole.empty()) << "dat could not pack the test archive";
     packfile_password(password);
   }
@@ -133,7 +143,7 @@ TEST_P(archive_damage, the_untouched_archive_loads_every_object) {
   write_file(path, whole);
   DATAFILE *dat = lc::read_archive(path.c_str());
   expect_small_archive(dat);
-  if (dat) EXPECT_EQ(dat[8].type, DAT_END);
+  if (dat) EXPECT_EQ(dat[8].type, GetParam().strip[2] == '0' ? DAT_ID('i', 'n', 'f', 'o') : DAT_END);
   unload_datafile(dat);
 }
 
@@ -149,7 +159,7 @@ TEST_P(archive_damage, other_password_or_none_is_refused) {
   EXPECT_FALSE(loads(whole));
   // The same objects packed in the clear, read under the game's password.
   packfile_password(password);
-  const std::string clear = pack(dir, {GetParam()}, "");
+  const std::string clear = pack(dir, GetParam(), "");
   ASSERT_FALSE(clear.empty());
   EXPECT_FALSE(loads(clear));
 }
@@ -184,7 +194,7 @@ TEST_P(archive_damage, random_damage_is_safe) {
   EXPECT_GT(loaded, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(stored, archive_damage, testing::ValuesIn(compressions), compression_name);
+INSTANTIATE_TEST_SUITE_P(stored, archive_damage, testing::ValuesIn(damaged_packings), packing_name);
 
 // Every way dat can write the archive loads: each strip level by each
 // compression by each depth Allegro stores pictures in.
