@@ -18,7 +18,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 import look
 from harness import ASOUNDRC, BUILD, GAME_DIR, Session
@@ -332,7 +332,11 @@ class Package(Packaged):
                 to_menu(s)
                 shot = play(s)
                 with Image.open(os.path.join(root, SCREENSHOTS, name + ".png")) as shipped:
-                    self.assertLess(look.difference(shot, shipped.convert("RGB"), (0, 0, 800, 600)), 0.5)
+                    # Both reduced to the game's 16 bits: fewer pixels differ
+                    # than a padlock, a fruit's state or the pointer would make.
+                    diff = ImageChops.difference(look.q565(shot), look.q565(shipped)).convert("L")
+                    changed = diff.point(lambda v: 255 if v else 0).histogram()[255]
+                    self.assertLess(changed, 50, "differs in %s" % (diff.getbbox(),))
 
 STUB_GAME = """#!/bin/sh
 # Stands in for the game: tells where it was started.
