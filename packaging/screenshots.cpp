@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
