@@ -2,7 +2,6 @@
 link opened in a new tab once per press, the progress kept in the browser's
 storage across a reload and a restart (and a game that plays on where
 storage is blocked), a hidden tab, and the start-up failures' line."""
-import json
 import os
 import time
 import unittest
@@ -53,7 +52,6 @@ class WebLink(unittest.TestCase):
             page = s.page or s.open_browser()
             page.send("Target.setDiscoverTargets", discover=True)
             to_menu(s)
-            opened = []
 
             def new_tabs():
                 """The addresses of the tabs opened since the last call; closes them."""
@@ -129,8 +127,9 @@ class HiddenTab(unittest.TestCase):
             to_menu(s)
             s.click(*PLAY, after=0.5)
             page = s.page
-            page.eval("Module.alTimerMostMs = 0")
-            state = "[Module.alTimerMs, performance.now(), Module.alTimerMostMs]"
+            state = "[Module.alTimerMs, performance.now()]"
+            page.eval("document.addEventListener('visibilitychange', function () {"
+                      " if (!document.hidden) window.shownAt = performance.now(); })")
             other = page.send("Target.createTarget", url="about:blank")["targetId"]
             page.wait_for("document.hidden", 5)
             hidden = page.eval(state)
@@ -142,12 +141,13 @@ class HiddenTab(unittest.TestCase):
             shown = page.eval(state)
             time.sleep(1.0)
             after = page.eval(state)
-            print("timer ms delivered, page ms, most in one turn: hidden %s, 10 s later %s, shown %s, 1 s later %s"
+            print("timer ms delivered, page ms: hidden %s, 10 s later %s, shown %s, 1 s later %s"
                   % (hidden, during, shown, after))
             self.assertLess(during[0] - hidden[0], 50, "the timer ran while hidden")
             self.assertGreater(after[0] - shown[0], 500, "the game did not go on")
-            self.assertLess(after[2], 100, "one turn caught up %d ms of ticks" % after[2])
-            self.assertLess(after[0] - hidden[0], after[1] - hidden[1] - 10000 + 100, "a burst of ticks")
+            # Since it was hidden, the timer counted the time shown and one frame more at most.
+            shown_at = page.eval("window.shownAt")
+            self.assertLess(after[0] - hidden[0], after[1] - shown_at + 17 + 5, "a burst of ticks")
             self.assertEqual(look.number_at(s.shot(), 742, 347), 1)  # still the match, level 1
             self.assertEqual(s.exceptions(), [])
 
