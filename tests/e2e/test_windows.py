@@ -89,11 +89,13 @@ HOSTILE = ("http://x.example/?a=1&b=2 $(touch {0}); touch {1} | touch {2} `touch
            "http://x.example/?a=1&b=2%20$(touch%20{0});%20touch%20{1}%20%7C%20touch%20{2}%20%60touch%20{3}%60"
            "%20'single'%20%3E%20out")
 # Addresses that must arrive whole, up to percent-encoding: UTF-8 from
-# lastcherry.cfg, and double quotes, which would end the address early in a
-# command line such as "browser.exe" "%1" and start arguments of their own.
+# lastcherry.cfg, and double quotes, spaces and tabs, which would end the
+# address early in a command line such as "browser.exe" "%1" (or with %1
+# unquoted) and start arguments of their own.
 WHOLE = {
     "UTF-8": "https://fr.example.org/wiki/Cerise_\u00e0_noyau?q=\u65e5\u672c",
     "double quotes": 'http://x.example/a" http://evil.example/ "b',
+    "spaces and a tab": "http://x.example/a b\tc  --new-window http://evil.example/",
 }
 
 
@@ -144,14 +146,18 @@ class WebLink(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(s.game_dir, "out")))
 
     def test_address_arrives_whole(self):
-        """Quotes and all, percent-encoded at most (as browsers take them)."""
+        """Quotes and all, percent-encoded at most (as browsers take them),
+        with no quote, space or control character left as it was."""
         for name, address in WHOLE.items():
             with self.subTest(address=name), Session() as s:
                 record = to_menu_with_browser(s, address)
-                s.press(*MENU_LINK, s.hold)
+                # Held half a second: a 0.1 s press on the link was missed in
+                # 2 starts of 6 under Wine (ShellExecuteW never called).
+                s.press(*MENU_LINK, 0.5)
                 launched = self.launches(record, 1)
                 self.assertEqual(len(launched), 1, launched)
                 self.assertEqual([urllib.parse.unquote(a) for a in launched[0]], [address])
+                self.assertNotRegex(launched[0][0], r'[\x00-\x20"\x7f]')
 
 
 if __name__ == "__main__":
