@@ -28,6 +28,12 @@ def to_menu_with_browser(s, address=None):
     return record
 
 
+# What web_address may hold, and what not (test_windows plays the same table).
+REFUSED_ADDRESSES = ("calc", "file:///etc/passwd", "javascript:alert(1)", "mailto:someone@example.org",
+                     "ftp://x.example/", "http:///etc/passwd")
+TAKEN_ADDRESSES = ("http://x.example/", "HTTPS://x", "http://x.example/a page with \"quotes\" and 'more'")
+
+
 class WebLink(unittest.TestCase):
     def launches(self, record):
         time.sleep(0.5)  # the launcher runs on its own
@@ -71,9 +77,7 @@ class WebLink(unittest.TestCase):
         https page (a program, a local file, another protocol) ends start-up
         with one line; a web address, in any case and with spaces or quotes,
         arrives whole."""
-        refused = ("calc", "file:///etc/passwd", "javascript:alert(1)", "mailto:someone@example.org",
-                   "ftp://x.example/", "http:///etc/passwd")
-        taken = ("http://x.example/", "HTTPS://x", "http://x.example/a page with \"quotes\" and 'more'")
+        refused, taken = REFUSED_ADDRESSES, TAKEN_ADDRESSES
         for address in refused + taken:
             with self.subTest(address=address), Session() as s:
                 if address in refused:

@@ -13,7 +13,7 @@ import unittest
 import urllib.parse
 
 from harness import BUILD, Session
-from test_web import MATCH_LINK, MENU_LINK, PLAY, to_menu_with_browser
+from test_web import MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, TAKEN_ADDRESSES, to_menu_with_browser
 
 MESSAGE_BOX = os.environ.get("LASTCHERRY_MESSAGE_BOX", os.path.join(BUILD, "tests", "wine", "message_box.exe"))
 
@@ -41,6 +41,24 @@ def read_box(s, caption="Last Cherry"):
             else:
                 box[kind] = rest
     return box
+
+
+def canonical(address):
+    """An address as a browser takes it: scheme and host in lower case, "/"
+    for an empty path."""
+    parts = urllib.parse.urlsplit(address)
+    return urllib.parse.urlunsplit((parts.scheme.lower(), parts.netloc.lower(), parts.path or "/",
+                                    parts.query, parts.fragment))
+
+
+def close_box(s, box):
+    """Clicks the box's only button, as a player does."""
+    _, x, y = box["button"][0]
+    s.xdo("mousemove", x, y)  # screen coordinates are the X screen's
+    time.sleep(0.1)
+    s.xdo("mousedown", 1)
+    time.sleep(s.hold)
+    s.xdo("mouseup", 1)
 
 
 def long_address(d):
@@ -74,12 +92,7 @@ class StartupFailure(unittest.TestCase):
                 self.assertEqual([b[0] for b in box["button"]], ["OK"])
                 time.sleep(0.5)
                 self.assertTrue(s.alive(), "the game must wait for the box to be closed")
-                _, x, y = box["button"][0]
-                s.xdo("mousemove", x, y)  # screen coordinates are the X screen's
-                time.sleep(0.1)
-                s.xdo("mousedown", 1)
-                time.sleep(s.hold)
-                s.xdo("mouseup", 1)
+                close_box(s, box)
                 self.assertEqual(s.wait_exit(10), 1)
 
 
@@ -158,6 +171,33 @@ class WebLink(unittest.TestCase):
                 self.assertEqual(len(launched), 1, launched)
                 self.assertEqual([urllib.parse.unquote(a) for a in launched[0]], [address])
                 self.assertNotRegex(launched[0][0], r'[\x00-\x20"\x7f]')
+
+    def test_only_web_addresses_are_opened(self):
+        """test_web's table on Windows: anything but an http or https page
+        ends start-up with its line in a message box; a web address, in any
+        case and with spaces or quotes, arrives whole (percent-encoded)."""
+        for address in REFUSED_ADDRESSES + TAKEN_ADDRESSES:
+            with self.subTest(address=address), Session() as s:
+                if address in REFUSED_ADDRESSES:
+                    with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
+                        f.write("[game]\nweb_address = %s\n" % address)
+                    s.start(wait_window=False)
+                    box = read_box(s)
+                    line = "lastcherry: web_address is not an http:// or https:// address in lastcherry.cfg"
+                    self.assertEqual(box["text"], [line])
+                    close_box(s, box)
+                    self.assertEqual(s.wait_exit(10), 1)
+                    self.assertEqual([l for l in s.stderr().splitlines() if l.startswith("lastcherry:")], [line])
+                    continue
+                record = to_menu_with_browser(s, address)
+                s.press(*MENU_LINK, 0.5)  # test_address_arrives_whole says why
+                launched = self.launches(record, 1)
+                # The shell hands on the address canonical: the scheme in lower
+                # case, "/" for an empty path ("HTTPS://x" opens https://x/).
+                self.assertEqual([[canonical(urllib.parse.unquote(a)) for a in args] for args in launched],
+                                 [[canonical(address)]])
+                s.key("Escape")
+                self.assertEqual(s.wait_exit(10), 0)
 
 
 if __name__ == "__main__":
