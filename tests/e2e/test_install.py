@@ -297,12 +297,24 @@ class Package(Packaged):
             time.sleep(0.2)
             return s.shot()
 
+        def level_up(s, level):
+            """Waits for the match screen of level: a loaded machine can keep
+            the menu up for a while after the click."""
+            sky, end = look.archive_picture("GAME_BACKGROUND"), time.time() + 5
+            while True:
+                shot = s.shot()
+                if look.matches(shot, sky, (0, 0, 800, 110)) and look.number_at(shot, 742, 347) == level:
+                    return
+                self.assertLess(time.time(), end, "no match screen of level %d" % level)
+                time.sleep(0.1)
+
         def menu(s):
             s.move(337, 432)  # on Play
             return settled(s)
 
         def match(s):
-            s.click(563, 506, after=0.6)  # Level 3
+            s.click(563, 506)  # Level 3
+            level_up(s, 3)
             m = Match(checker, s, 3)
             m.take(2)
             m.computer_moves()
@@ -312,7 +324,8 @@ class Package(Packaged):
             return settled(s)
 
         def computer(s):
-            s.click(563, 467, after=0.6)  # Level 2
+            s.click(563, 467)  # Level 2
+            level_up(s, 2)
             Match(checker, s, 2).take(3)
             # The computer's answer shows for one second, from the frame after
             # the double click.
