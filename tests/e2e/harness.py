@@ -224,24 +224,18 @@ class Session:
         time.sleep(0.2)
 
     def double_click(self, x, y):
+        """The game counts a double click when it sees the second press
+        within 120 ms of seeing the first release. One xdotool for all four
+        events: on a busy machine starting a process between them took long
+        enough to miss that window (a level-3 take lost under load). Under
+        Wine each event also crosses four threads and one can lag 40 ms
+        behind the next (a release lost in the second press, or the press
+        seen too late): a 60 ms gap leaves 60 ms of lag each way. A 30 ms gap
+        in one xdotool was missed under X too: the level-1 win never came."""
         self.move(x, y)
-        if self.wine:
-            # The game counts a double click when it sees the second press
-            # within 120 ms of seeing the first release. Under Wine each
-            # event crosses four threads, and on a busy machine one can lag
-            # 40 ms behind the next: a release lost in the second press, or
-            # the press seen too late. One xdotool for all four events (no
-            # process started between them) and a 60 ms gap leave 60 ms of
-            # lag each way.
-            self.xdo("mousedown", 1, "sleep", self.double_hold, "mouseup", 1, "sleep", 0.06,
-                     "mousedown", 1, "sleep", self.double_hold, "mouseup", 1)
-            time.sleep(0.1)
-            return
-        for gap in (0.03, 0):
-            self.xdo("mousedown", 1)
-            time.sleep(self.double_hold)
-            self.xdo("mouseup", 1)
-            time.sleep(gap)
+        gap = 0.06
+        self.xdo("mousedown", 1, "sleep", self.double_hold, "mouseup", 1, "sleep", gap,
+                 "mousedown", 1, "sleep", self.double_hold, "mouseup", 1)
         time.sleep(0.1)
 
     def key(self, name, hold=None, after=0.1):
