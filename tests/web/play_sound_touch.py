@@ -49,7 +49,8 @@ class Sound(unittest.TestCase):
                     text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
                 return btoa(text);
             })()""")
-            s.key("Escape", after=0.5)
+            s.key("Escape", after=0.5)       # back to the menu
+            s.key("Escape", after=0.5)       # and out
             self.assertEqual(s.wait_exit(5), 0)
         print("sound through %s at %d Hz" % (path, rate))
         self.assertEqual(path, expected_path)
