@@ -11,7 +11,13 @@
 
 namespace lc {
 
-static void on_signal(int sig) { ask_close(sig); }
+// Windows' C runtime puts a signal back to its default action before it
+// calls the handler: caught again at once, a second Ctrl+C asks again
+// instead of ending the game on the spot.
+static void on_signal(int sig) {
+  std::signal(sig, on_signal);
+  ask_close(sig);
+}
 
 void catch_signals() {
   std::signal(SIGINT, on_signal);
