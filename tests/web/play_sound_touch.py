@@ -30,6 +30,9 @@ class Sound(unittest.TestCase):
                 page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
             s.load()
             page.eval("Module.pcmCapture = []")
+            time.sleep(1.5)  # the game loads behind the start card and waits there
+            self.assertTrue(page.eval("Module.pcmCapture.every(function (b) { return b.every(function (v) { return !v; }); })"),
+                            "sound played under the start card")
             s.begin()
             time.sleep(1.5)                  # intro loop and cue
             s.key("space", after=0.5)
@@ -63,7 +66,9 @@ class Sound(unittest.TestCase):
         for name, speed in speeds.items():
             (mono,), src_rate = sounds[name]
             snippet = resample(mono, speed * src_rate / rate)[: rate]
-            self.assertGreater(heard(left, snippet), 0.6, name + " was not heard")
+            score = heard(left, snippet)
+            print("%s heard %.3f" % (name, score))
+            self.assertGreater(score, 0.6, name + " was not heard")
         # The loop at its recorded speed is not what was played: the game doubles it.
         (mono,), src_rate = sounds["INTRO_LOOP"]
         self.assertLess(heard(left, resample(mono, src_rate / rate)[:rate]), 0.3)
