@@ -10,7 +10,7 @@ from session import WebSession  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
-from test_match import Match  # noqa: E402
+from test_match import NOWHERE, Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 from test_web import MATCH_LINK, MENU_LINK, PLAY  # noqa: E402
 
@@ -150,6 +150,38 @@ class HiddenTab(unittest.TestCase):
             self.assertLess(after[0] - hidden[0], after[1] - shown_at + 17 + 5, "a burst of ticks")
             self.assertEqual(look.number_at(s.shot(), 742, 347), 1)  # still the match, level 1
             self.assertEqual(s.exceptions(), [])
+
+
+class Frames(unittest.TestCase):
+    def test_pauses_keep_their_lengths_and_the_menu_runs_once_a_frame(self):
+        """The intro's 100 ms frames stay 100 ms; the match's 10 ms pause stays
+        a pause; the menu, which draws with no pause, gives the page a turn
+        once per animation frame (60 a second here), not as fast as it can."""
+        def rate(page, seconds=2.0):
+            page.eval("Module.turnWork = []; window.framesAt = Module.framesShown")
+            time.sleep(seconds)
+            turns, frames = page.eval("[Module.turnWork.length, Module.framesShown - window.framesAt]")
+            return turns / seconds, frames / seconds
+
+        with WebSession() as s:
+            s.start()
+            time.sleep(0.5)
+            intro_turns, intro_frames = rate(s.page)
+            s.key("space", after=0.5)
+            s.move(700, 300)
+            menu_turns, _ = rate(s.page)
+            s.click(*PLAY, after=0.5)
+            s.move(*NOWHERE)
+            match_turns, _ = rate(s.page)
+            fps = s.page.eval("""new Promise(function (resolve) {
+                var n = 0, t0 = performance.now();
+                function f() { if (++n < 60) requestAnimationFrame(f); else resolve(60000 / (performance.now() - t0)); }
+                requestAnimationFrame(f); })""", await_promise=True)
+        print("turns a second: intro %.0f (frames %.1f), menu %.0f, match %.0f; animation frames %.0f"
+              % (intro_turns, intro_frames, menu_turns, match_turns, fps))
+        self.assertTrue(8 <= intro_frames <= 10.5, intro_frames)
+        self.assertTrue(0.8 * fps <= menu_turns <= 1.1 * fps, (menu_turns, fps))
+        self.assertTrue(50 <= match_turns <= 101, match_turns)
 
 
 def damage_archive(path):
