@@ -225,6 +225,20 @@ class Failures(unittest.TestCase):
             self.assertEqual(s.failure_line(), line)
             keep_screenshot(s, "failure-damaged-archive")
 
+    def test_a_web_address_of_another_kind_shows_the_desktops_line(self):
+        """Settings beside the page are read by the desktop's rules."""
+        cfg = "[game]\nweb_address = javascript:alert(1)\n"
+
+        def prepare_desktop(folder):
+            with open(os.path.join(folder, "lastcherry.cfg"), "w") as f:
+                f.write(cfg)
+
+        line = self.desktop_line(prepare_desktop)
+        self.assertTrue(line.startswith("lastcherry: "), line)
+        with WebSession(files={"lastcherry.cfg": cfg}) as s:
+            s.load(wait_card="failure")
+            self.assertEqual(s.failure_line(), line)
+
     def test_missing_data_and_no_webassembly_show_a_line(self):
         cases = {"missing data": (lambda d: os.remove(os.path.join(d, "lastcherry.data")), None,
                                   "lastcherry: cannot load lastcherry.data (File not found)"),
