@@ -36,6 +36,27 @@ class Menu(unittest.TestCase):
                     self.assertTrue(look.matches(s.shot(), menu, TOP))
             self.assertTrue(s.alive())
 
+    def test_esc_held_from_the_screen_before_does_not_quit(self):
+        """Esc held 300 ms to skip the intro, to leave a match and to leave the
+        rules screen: each time the menu shows and stays; a fresh Esc then
+        ends the game, in the end card."""
+        menu = look.archive_picture("MENU_BACKGROUND")
+        ways = {"intro": [], "match": [(337, 432)], "rules screen": [(337, 470)]}
+        for where, steps in ways.items():
+            with self.subTest(back_from=where), WebSession() as s:
+                if steps:
+                    to_menu(s)
+                else:
+                    s.start()
+                    time.sleep(0.5)
+                for xy in steps:
+                    s.click(*xy, after=0.5)
+                s.key("Escape", hold=0.3, after=0.5)
+                self.assertTrue(s.alive(), "Esc from the %s ended the game" % where)
+                self.assertTrue(look.matches(s.shot(), menu, TOP), where)
+                s.key("Escape")
+                self.assertEqual(s.wait_exit(5), 0)
+
     def test_leaving_shows_the_end_card_and_play_again_restarts(self):
         for how in ("exit button", "escape"):
             with self.subTest(how=how), WebSession() as s:
