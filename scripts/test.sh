@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: unit and end-to-end,
 # then the unit tests, a short soak and the signal table under ASan and
 # UBSan, then a minute of fuzzing the GIF loader; then builds the Windows
-# release and plays it under Wine.
+# release and plays it under Wine, and the browser build in headless
+# Chromium and Firefox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The builds fetch source packages through a list of their own: the machine's
@@ -24,6 +25,9 @@ ctest --test-dir build-fuzz --output-on-failure -L fuzz
 
 bash scripts/windows.sh
 ctest --test-dir build-windows --output-on-failure -L wine
+
+bash scripts/web.sh
+ctest --test-dir build-web --output-on-failure -L web
 
 if [ "$(apt_sources)" != "$sources_before" ]; then
   echo "The test run changed the machine's apt sources:" >&2
