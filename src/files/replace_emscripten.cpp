@@ -3,6 +3,9 @@
 // new text in the browser's storage (IndexedDB), written before this returns,
 // from which it restores the file at the next visit.
 #include <emscripten.h>
+#include <stdlib.h>  // mkstemp
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,15 +21,16 @@ EM_ASYNC_JS(int, keep_in_storage, (const char *path, const char *text), {
 });
 
 bool replace_file(const char *path, const char *text) {
-  const std::string tmp = std::string(path) + ".new";
-  FILE *f = std::fopen(tmp.c_str(), "w");
-  if (!f) return false;
+  // The temporary copy is named as on the desktop (temporary_template).
+  std::string tmp = temporary_template(path);
+  const int fd = mkstemp(&tmp[0]);
+  if (fd < 0) return false;
   const size_t len = std::strlen(text);
-  bool ok = std::fwrite(text, 1, len, f) == len;
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = fchmod(fd, 0644) == 0 && write(fd, text, len) == static_cast<ssize_t>(len);
+  ok = close(fd) == 0 && ok;
   ok = ok && std::rename(tmp.c_str(), path) == 0;
   if (!ok) {
-    std::remove(tmp.c_str());
+    unlink(tmp.c_str());
     return false;
   }
   // Storage that is blocked or full leaves the game playing on: the page
