@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The builds fetch source packages through a list of their own: the machine's
 # apt sources must come out of the run as they went in.
-apt_sources() { find /etc/apt/sources.list /etc/apt/sources.list.d -type f -exec sha256sum {} + 2>/dev/null | sort; }
+apt_sources() { find /etc/apt -maxdepth 2 -path '/etc/apt/sources.list*' -type f -exec sha256sum {} + | sort; }
 sources_before=$(apt_sources)
 bash scripts/deps.sh
 bash scripts/build.sh
