@@ -15,7 +15,7 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-asan -DLASTCHERRY_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$(nproc)" --target unit_tests kill_save lastcherry
+cmake --build build-asan -j"$(nproc)" --target unit_tests kill_save lastcherry close_window
 ctest --test-dir build-asan --output-on-failure -j2 -L unit
 ctest --test-dir build-asan --output-on-failure -j2 -R '^e2e\.(test_soak|test_signals)\.'
 
