@@ -1,12 +1,18 @@
 """What the page adds around the game: the intro and its ending key, the web
 link opened in a new tab once per press, the progress kept in the browser's
 storage across a reload and a restart (and a game that plays on where
-storage is blocked), a hidden tab, and the start-up failures' line."""
+storage is blocked), a hidden tab, the picture's scale and the fullscreen
+control, and the start-up failures' line."""
+import base64
+import io
 import os
 import time
 import unittest
 
-from session import WebSession  # first: it puts tests/e2e on the path
+import numpy
+from PIL import Image
+
+from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
@@ -182,6 +188,97 @@ class Frames(unittest.TestCase):
         self.assertTrue(8 <= intro_frames <= 10.5, intro_frames)
         self.assertTrue(0.8 * fps <= menu_turns <= 1.1 * fps, (menu_turns, fps))
         self.assertTrue(50 <= match_turns <= 101, match_turns)
+
+
+class Size(unittest.TestCase):
+    """The picture as large as the window allows at 4:3, drawn without
+    smoothing at a whole number of device pixels a game pixel, the pointer on
+    the game pixel under it at every scale; the fullscreen control fills the
+    screen and leaves it again."""
+    POINT = (413, 251)  # clear of the menu's buttons
+    RULES, BACK = (337, 470), (640, 540)
+    # viewport, device pixels per CSS pixel, the picture's CSS size, drawn whole
+    SIZES = (((1700, 1300), 1, (1600, 1200), True),
+             ((1000, 500), 1, (608, 456), False),
+             ((1000, 700), 2, (800, 600), True))
+
+    def stage(self, page):
+        return page.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
+                         "return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]})()")
+
+    def point(self, rect, x, y):
+        """The page position over game pixel (x, y) at the picture's scale."""
+        scale = rect[2] / 800
+        return rect[0] + (x + 0.5) * scale, rect[1] + (y + 0.5) * scale
+
+    def check_pointer_and_clicks(self, s, rect, reference):
+        page = s.page
+        page.move(*self.point(rect, *self.POINT))
+        time.sleep(0.2)
+        shot = s.shot()
+        self.assertEqual(look.difference(shot, reference, (0, 0, 800, 600)), 0, "the pointer is elsewhere")
+        page.press(*self.point(rect, *self.RULES))
+        time.sleep(0.3)
+        page.move(*self.point(rect, 790, 10))
+        time.sleep(0.2)
+        self.assertTrue(look.matches(s.shot(), look.archive_picture("RULES_SCREEN"), (0, 0, 780, 600)))
+        page.press(*self.point(rect, *self.BACK))
+        time.sleep(0.3)
+        self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
+
+    def test_fits_at_4_3_crisp_with_the_pointer_exact_and_goes_fullscreen(self):
+        with WebSession() as s:
+            to_menu(s)
+            page = s.page
+            controls = page.eval("document.getElementById('controls').offsetHeight")
+            s.move(*self.POINT)
+            time.sleep(0.2)
+            reference = s.shot()
+            for (w, h), dpr, (cw, ch), whole in self.SIZES:
+                with self.subTest(viewport=(w, h), dpr=dpr):
+                    page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=dpr,
+                              mobile=False)
+                    page.wait_for("document.getElementById('stage').getBoundingClientRect().width === %d" % cw, 5)
+                    rect = self.stage(page)
+                    self.assertEqual(rect[2:4], [cw, ch])
+                    # Centred in the window above the page's controls.
+                    self.assertLessEqual(abs(2 * rect[0] + cw - w), 1)
+                    self.assertLessEqual(abs(2 * rect[1] + ch - (h - controls)), 1)
+                    self.assertEqual(page.eval("document.getElementById('stage').classList.contains('whole')"), whole)
+                    if whole:
+                        # Each game pixel is a block of device pixels of its own colour.
+                        k = int(cw / 800 * dpr)
+                        data = page.send("Page.captureScreenshot", format="png",
+                                         clip=dict(x=rect[0], y=rect[1], width=cw, height=ch, scale=1))["data"]
+                        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
+                            shown = numpy.asarray(img.convert("RGB"), dtype=numpy.int16)
+                        self.assertEqual(shown.shape[:2], (600 * k, 800 * k))
+                        game = numpy.asarray(s.shot(), dtype=numpy.int16)
+                        for dy in range(k):
+                            for dx in range(k):
+                                self.assertEqual(int(numpy.abs(shown[dy::k, dx::k] - game).max()), 0,
+                                                 "device pixel (%d, %d) of each block is smoothed" % (dx, dy))
+                    self.check_pointer_and_clicks(s, rect, reference)
+                    s.move(*self.POINT)  # where the reference has it, for the next size
+            page.send("Emulation.clearDeviceMetricsOverride")
+            page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                      deviceScaleFactor=1, mobile=False)
+
+            x, y = s.element_centre("fullscreen")
+            page.press(x, y)
+            page.wait_for("document.fullscreenElement === document.documentElement", 5)
+            rect = self.stage(page)
+            # Still the largest 4:3 picture that fits the (now full) window.
+            scale = min(rect[4] / 800, (rect[5] - controls) / 600)
+            self.assertGreaterEqual(rect[2], int(800 * scale * 0.85))
+            self.assertLessEqual(rect[2], 800 * scale + 1)
+            self.assertEqual(rect[2] * 3, rect[3] * 4)
+            self.check_pointer_and_clicks(s, rect, reference)
+            x, y = s.element_centre("fullscreen")
+            page.press(x, y)
+            page.wait_for("document.fullscreenElement === null", 5)
+            self.assertTrue(s.alive())
+            self.assertEqual(s.exceptions(), [])
 
 
 def damage_archive(path):
