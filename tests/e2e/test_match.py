@@ -97,6 +97,11 @@ def fruit_shown(shot, level, slot):
 
 
 class Playthrough(unittest.TestCase):
+    # The scenarios that mean the same in a browser play through
+    # self.session, which the browser's suite sets to its own; those that
+    # need the desktop (files, the window) name Session.
+    session = Session
+
     def test_level_one_to_final_win_and_again(self):
         """Starts with no progress file and a umask of 027: the file the
         first win makes has the mode any file the player's programs make."""
@@ -126,7 +131,7 @@ class Playthrough(unittest.TestCase):
             self.assertEqual(s.progress(), "3")
 
     def test_lost_panel_stays_until_restart(self):
-        with Session(progress="1") as s:
+        with self.session(progress="1") as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)
@@ -144,7 +149,7 @@ class Playthrough(unittest.TestCase):
 
     def test_fruit_show_their_state(self):
         """On the tree, under the pointer, selected: each state its own picture."""
-        with Session() as s:
+        with self.session() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)
@@ -163,7 +168,7 @@ class Playthrough(unittest.TestCase):
 
     def test_every_way_to_restart(self):
         """R, Enter, keypad Enter and the restart button set the level up afresh."""
-        with Session() as s:
+        with self.session() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             ways = {"R": lambda: s.key("r", after=0.3), "Enter": lambda: s.key("Return", after=0.3),
@@ -180,7 +185,7 @@ class Playthrough(unittest.TestCase):
                     self.assertEqual(m.numbers(), (1, 10, 0))
 
     def test_empty_confirm_takes_nothing(self):
-        with Session() as s:
+        with self.session() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)

@@ -18,13 +18,18 @@ def to_menu(s):
 
 
 class Menu(unittest.TestCase):
+    # The scenarios that mean the same in a browser play through
+    # self.session, which the browser's suite sets to its own; those that
+    # need the desktop (files, the window) name Session.
+    session = Session
+
     def test_padlocks_follow_progress(self):
         lock = look.picture("lock.gif")
         menu = look.archive_picture("MENU_BACKGROUND")
         w, h = lock.size
         places = {2: (552, 454), 3: (552, 493)}
         for progress, locked in (("0", {2, 3}), ("2", {3}), ("3", set()), ("4", {2, 3})):
-            with self.subTest(progress=progress), Session(progress=progress) as s:
+            with self.subTest(progress=progress), self.session(progress=progress) as s:
                 to_menu(s)
                 shot = s.shot()
                 self.assertTrue(look.matches(shot, menu, TOP))
@@ -37,7 +42,7 @@ class Menu(unittest.TestCase):
 
     def test_rules_and_info_open_and_close(self):
         screens = (("RULES_SCREEN", (337, 470), (640, 540)), ("INFO_SCREEN", (337, 505), (515, 530)))
-        with Session() as s:
+        with self.session() as s:
             to_menu(s)
             menu = look.archive_picture("MENU_BACKGROUND")
             for name, button, back in screens:
@@ -67,7 +72,7 @@ class Menu(unittest.TestCase):
         menu = look.archive_picture("MENU_BACKGROUND")
         ways = {"intro": [], "match": [(337, 432)], "rules screen": [(337, 470)]}
         for where, steps in ways.items():
-            with self.subTest(back_from=where), Session() as s:
+            with self.subTest(back_from=where), self.session() as s:
                 if steps:
                     to_menu(s)
                 else:

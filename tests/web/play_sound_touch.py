@@ -87,7 +87,6 @@ class Touch(unittest.TestCase):
             self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
             time.sleep(2.2)
             self.assertEqual(s.progress(), "2")
-            self.assertEqual(s.exceptions(), [])
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@ their matches and screens (Match, to_menu, play_screens) play here too.
 Each WebSession serves its own copy of the site folder (links to the built
 files, plus whatever a scenario adds or damages) on a free port of
 127.0.0.1, starts its own Chromium with its own profile, and ends only what
-it started. Positions are the game's own: the page shows the picture at
-scale 1 in a 1000 x 700 viewport, so a canvas pixel is a CSS pixel.
+it started; a scenario whose page threw fails. Positions are the game's
+own: the page shows the picture at scale 1 in a 1000 x 700 viewport, so a
+canvas pixel is a CSS pixel.
 """
 import base64
 import io
@@ -236,5 +237,11 @@ class WebSession:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
-        self.close()
+    def __exit__(self, exc_type, *exc):
+        # Whatever the scenario played, the page must not have thrown.
+        try:
+            thrown = self.exceptions() if exc_type is None and self.page else []
+            if thrown:
+                raise AssertionError("the page threw: %s" % thrown)
+        finally:
+            self.close()
