@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its asset generator and its tests
-# need, when any is missing. Needs root (or sudo) only when it installs.
+# need, and any others named (the Windows and browser builds name theirs),
+# when any is missing. Needs root (or sudo) only when it installs.
+#
+#   bash scripts/deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,7 @@ packages=(
   libx11-dev xvfb xdotool x11-utils imagemagick sox libasound2-plugins
   python3 python3-pil python3-numpy
   dpkg-dev lintian appstream appstream-compose desktop-file-utils
+  "$@"
 )
 
 missing=()

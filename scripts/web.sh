@@ -9,26 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-
-# The compiler, and the browsers and the DevTools client the tests drive.
-packages=(emscripten chromium firefox-esr python3-websocket python3-pil python3-numpy cmake make patch xz-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which
 # may not look in Debian's module folder.
 export NODE_PATH=/usr/share/nodejs
 
+# The compiler, and the browsers and the DevTools client the tests drive.
+bash scripts/deps.sh emscripten chromium firefox-esr python3-websocket python3-pil python3-numpy cmake make patch xz-utils
+
 # The pictures, sounds and archive are the host build's: its generator runs here.
-bash scripts/deps.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build --target assets -j2
 

@@ -6,22 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-
-packages=(g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 nsis cmake make patch xz-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The cross-compiler, Wine to test under and NSIS to pack the installer.
+bash scripts/deps.sh g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 nsis cmake make patch xz-utils
 
 # The pictures, sounds and archive are the host build's: its generator runs here.
-bash scripts/deps.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build --target assets -j"$(nproc)"
 
