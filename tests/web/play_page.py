@@ -276,6 +276,20 @@ class Size(unittest.TestCase):
             page.wait_for("document.fullscreenElement === null", 5)
             self.assertTrue(s.alive())
 
+    def test_no_fullscreen_button_where_the_browser_has_no_fullscreen(self):
+        """As on an iPhone's Safari: a button that could do nothing is not shown."""
+        with WebSession() as s:
+            page = s.open_browser()
+            page.send("Page.addScriptToEvaluateOnNewDocument",
+                      source="delete Element.prototype.requestFullscreen;"
+                             "delete Element.prototype.webkitRequestFullscreen;")
+            s.load()
+            self.assertTrue(page.eval("document.getElementById('fullscreen').hidden"))
+            self.assertEqual(page.eval("document.getElementById('fullscreen').getBoundingClientRect().width"), 0)
+            s.begin()
+            s.page_key("Any key", after=0.5)
+            self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
+
 
 def damage_archive(path):
     """Zeroes 64 bytes of the archive's first object's header."""
