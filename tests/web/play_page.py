@@ -352,7 +352,7 @@ class Failures(unittest.TestCase):
                  "no WebAssembly": (None, "delete window.WebAssembly;",
                                     "lastcherry: this browser cannot run WebAssembly")}
         for name, (prepare, script, line) in cases.items():
-            with self.subTest(name), WebSession(prepare=prepare) as s:
+            with self.subTest(name), WebSession(prepare=prepare, may_throw=prepare is not None) as s:
                 page = s.open_browser()
                 if script:
                     page.send("Page.addScriptToEvaluateOnNewDocument", source=script)

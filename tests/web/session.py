@@ -35,11 +35,12 @@ KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("
 
 
 class WebSession:
-    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False):
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
         """progress: the text stored for images/test.txt before the game
         starts; files: {name: text} placed beside index.html; prepare(folder)
         may change the served folder's files (links to the build's: replace,
-        never write through them)."""
+        never write through them); may_throw: the page may throw (Emscripten's
+        loader throws when the data file does not arrive)."""
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
         self.site = os.path.join(self.tmp, "site")
         os.makedirs(self.site)
@@ -55,6 +56,7 @@ class WebSession:
         self.url = "http://127.0.0.1:%s/" % self.server.stdout.readline().strip()
         self.profile = os.path.join(self.tmp, "profile")
         self.preset, self.touch, self.block_storage = progress, touch, block_storage
+        self.may_throw = may_throw
         self.browser = self.page = None
         self.origin = (0, 0)
 
@@ -240,7 +242,7 @@ class WebSession:
     def __exit__(self, exc_type, *exc):
         # Whatever the scenario played, the page must not have thrown.
         try:
-            thrown = self.exceptions() if exc_type is None and self.page else []
+            thrown = self.exceptions() if exc_type is None and self.page and not self.may_throw else []
             if thrown:
                 raise AssertionError("the page threw: %s" % thrown)
         finally:
