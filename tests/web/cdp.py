@@ -8,6 +8,7 @@ the page with JavaScript and takes screenshots.
 import base64
 import json
 import os
+import signal
 import subprocess
 import time
 import urllib.request
@@ -30,7 +31,9 @@ class Browser:
                    "--autoplay-policy=user-gesture-required",
                    "--window-size=%d,%d" % (width, height), *args, "about:blank"]
         self.log = open(os.path.join(profile, "chromium.log"), "w")
-        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.log)
+        # A process group of its own, so that close() can wait for every
+        # process of this browser, not only the first.
+        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
         deadline = time.time() + 30
         while True:
             text = _read(port_file)
@@ -64,6 +67,16 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        # Its helpers (the network service among them) can outlive it by a
+        # moment and still write into the profile, which the caller removes.
+        deadline = time.time() + 10
+        try:
+            while time.time() < deadline:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                time.sleep(0.05)
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.log.close()
 
 

@@ -41,6 +41,8 @@ class WebSession:
         may change the served folder's files (links to the build's: replace,
         never write through them); may_throw: the page may throw (Emscripten's
         loader throws when the data file does not arrive)."""
+        if not os.path.isdir(SITE):
+            raise FileNotFoundError("no site folder at %s: build it with bash scripts/web.sh" % SITE)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
         self.site = os.path.join(self.tmp, "site")
         os.makedirs(self.site)
