@@ -297,7 +297,7 @@ class Package(Packaged):
             time.sleep(0.2)
             return s.shot()
 
-        def level_up(s, level):
+        def wait_for_level(s, level):
             """Waits for the match screen of level: a loaded machine can keep
             the menu up for a while after the click."""
             sky, end = look.archive_picture("GAME_BACKGROUND"), time.time() + 5
@@ -314,7 +314,7 @@ class Package(Packaged):
 
         def match(s):
             s.click(563, 506)  # Level 3
-            level_up(s, 3)
+            wait_for_level(s, 3)
             m = Match(checker, s, 3)
             m.take(2)
             m.computer_moves()
@@ -325,7 +325,7 @@ class Package(Packaged):
 
         def computer(s):
             s.click(563, 467)  # Level 2
-            level_up(s, 2)
+            wait_for_level(s, 2)
             Match(checker, s, 2).take(3)
             # The computer's answer shows for one second, from the frame after
             # the double click.

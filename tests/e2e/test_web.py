@@ -77,10 +77,9 @@ class WebLink(unittest.TestCase):
         https page (a program, a local file, another protocol) ends start-up
         with one line; a web address, in any case and with spaces or quotes,
         arrives whole."""
-        refused, taken = REFUSED_ADDRESSES, TAKEN_ADDRESSES
-        for address in refused + taken:
+        for address in REFUSED_ADDRESSES + TAKEN_ADDRESSES:
             with self.subTest(address=address), Session() as s:
-                if address in refused:
+                if address in REFUSED_ADDRESSES:
                     with open(os.path.join(s.game_dir, "lastcherry.cfg"), "w") as f:
                         f.write("[game]\nweb_address = %s\n" % address)
                     s.start(wait_window=False)

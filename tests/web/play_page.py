@@ -257,7 +257,6 @@ class Size(unittest.TestCase):
                                                  "device pixel (%d, %d) of each block is smoothed" % (dx, dy))
                     self.check_pointer_and_clicks(s, rect, reference)
                     s.move(*self.POINT)  # where the reference has it, for the next size
-            page.send("Emulation.clearDeviceMetricsOverride")
             page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
                       deviceScaleFactor=1, mobile=False)
 
