@@ -1,5 +1,6 @@
 """Firefox ESR, headless, driven over WebDriver BiDi (its own remote
-protocol): the page loads and level 1 is won as in Chromium."""
+protocol): the page loads and level 1 is won as in Chromium, and the page
+throws nothing."""
 import base64
 import io
 import os
@@ -31,7 +32,12 @@ class FirefoxSession:
         self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), SITE, "0"],
                                        stdout=subprocess.PIPE, text=True)
         self.url = "http://127.0.0.1:%s/index.html" % self.server.stdout.readline().strip()
-        self.ff = Firefox(os.path.join(self.tmp, "profile"))
+        self.ff = None
+        try:
+            self.ff = Firefox(os.path.join(self.tmp, "profile"))
+        except BaseException:
+            self.close()
+            raise
 
     def start(self):
         self.ff.goto(self.url)
@@ -91,17 +97,29 @@ class FirefoxSession:
         })""")
 
     def close(self):
-        self.ff.close()
+        if self.ff:
+            self.ff.close()
         self.server.terminate()
         self.server.wait()
         self.server.stdout.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, exc_type, *exc):
+        # Whatever the scenario played, the page must not have thrown.
+        try:
+            thrown = self.ff.errors() if exc_type is None else []
+            if thrown:
+                raise AssertionError("the page threw: %s" % thrown)
+        finally:
+            self.close()
+
 
 class InFirefox(unittest.TestCase):
     def test_loads_and_wins_level_one(self):
-        s = FirefoxSession()
-        try:
+        with FirefoxSession() as s:
             s.start()
             time.sleep(0.5)
             s.key("space", after=0.6)
@@ -113,8 +131,6 @@ class InFirefox(unittest.TestCase):
             time.sleep(2.2)
             self.assertEqual(s.progress(), "2")
             print("sound in Firefox through", s.ff.eval("Module.audioPath || 'none'"))
-        finally:
-            s.close()
 
 
 if __name__ == "__main__":
