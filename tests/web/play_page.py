@@ -59,35 +59,16 @@ class WebLink(unittest.TestCase):
             page.send("Target.setDiscoverTargets", discover=True)
             to_menu(s)
 
-            def new_tabs():
-                """The addresses of the tabs opened since the last call; closes them."""
-                time.sleep(1.0)
-                page.drain()
-                urls = {}
-                for e in page.events:
-                    info = e.get("params", {}).get("targetInfo", {})
-                    if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
-                            and info.get("type") == "page" and info["targetId"] != page.id:
-                        if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
-                            urls[info["targetId"]] = info["url"]
-                page.events.clear()
-                for target in urls:
-                    page.send("Target.closeTarget", targetId=target)
-                # The game's tab must be shown again: a hidden page pauses the game.
-                page.send("Page.bringToFront")
-                time.sleep(0.3)
-                return list(urls.values())
-
             s.press(*MENU_LINK, 1.0)  # many frames with the button down
-            self.assertEqual(new_tabs(), [self.ADDRESS])
+            self.assertEqual(s.new_tabs(), [self.ADDRESS])
             s.press(*MENU_LINK, 0.1)
-            self.assertEqual(new_tabs(), [self.ADDRESS])
+            self.assertEqual(s.new_tabs(), [self.ADDRESS])
             self.assertEqual(page.eval("location.pathname"), "/index.html", "the game's own tab went elsewhere")
             s.click(*PLAY, after=0.5)
             total = 0
             for _ in range(4):
                 s.press(*MATCH_LINK, 1.0)
-                n = len(new_tabs())
+                n = len(s.new_tabs())
                 self.assertLessEqual(n, 1)
                 total += n
             self.assertGreater(total, 0, "no press on the match's link opened it")

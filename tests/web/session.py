@@ -223,6 +223,27 @@ class WebSession:
     def alive(self):
         return self.card() is None and bool(self.page.eval("Module.framesShown > 0"))
 
+    def new_tabs(self):
+        """The addresses of the tabs opened since the last call (after
+        open_browser's Target.setDiscoverTargets); closes them and shows the
+        game's tab again: a hidden page pauses the game."""
+        page = self.page
+        time.sleep(1.0)
+        page.drain()
+        urls = {}
+        for e in page.events:
+            info = e.get("params", {}).get("targetInfo", {})
+            if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
+                    and info.get("type") == "page" and info["targetId"] != page.id:
+                if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
+                    urls[info["targetId"]] = info["url"]
+        page.events[:] = [e for e in page.events if not e.get("method", "").startswith("Target.")]
+        for target in urls:
+            page.send("Target.closeTarget", targetId=target)
+        page.send("Page.bringToFront")
+        time.sleep(0.3)
+        return list(urls.values())
+
     def exceptions(self):
         self.page.drain()
         return [e["params"]["exceptionDetails"] for e in self.page.events if e.get("method") == "Runtime.exceptionThrown"]
