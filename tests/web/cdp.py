@@ -131,16 +131,31 @@ class Page:
         finally:
             self.ws.settimeout(60)
 
-    def eval(self, expr, await_promise=False):
-        r = self.send("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=await_promise)
+    def eval(self, expr, await_promise=False, context=None):
+        """expr's value, in the page's own script or in the execution context
+        given (a frame's: see frame_context)."""
+        params = {"contextId": context} if context else {}
+        r = self.send("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=await_promise, **params)
         if "exceptionDetails" in r:
             raise RuntimeError("eval %r: %s" % (expr, r["exceptionDetails"]))
         return r["result"].get("value")
 
-    def wait_for(self, expr, timeout=10.0):
+    def frame_context(self, origin):
+        """The latest main script context of a frame of origin (after
+        Runtime.enable), or None."""
+        self.drain()
+        found = None
+        for e in self.events:
+            if e.get("method") == "Runtime.executionContextCreated":
+                c = e["params"]["context"]
+                if c["origin"] == origin and c.get("auxData", {}).get("isDefault"):
+                    found = c["id"]
+        return found
+
+    def wait_for(self, expr, timeout=10.0, context=None):
         deadline = time.time() + timeout
         while True:
-            value = self.eval(expr)
+            value = self.eval(expr, context=context)
             if value:
                 return value
             if time.time() > deadline:

@@ -35,12 +35,14 @@ KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("
 
 
 class WebSession:
-    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False,
+                 browser_args=()):
         """progress: the text stored for images/test.txt before the game
         starts; files: {name: text} placed beside index.html; prepare(folder)
         may change the served folder's files (links to the build's: replace,
         never write through them); may_throw: the page may throw (Emscripten's
-        loader throws when the data file does not arrive)."""
+        loader throws when the data file does not arrive); browser_args:
+        Chromium's own, added to its command line."""
         if not os.path.isdir(SITE):
             raise FileNotFoundError("no site folder at %s: build it with bash scripts/web.sh" % SITE)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
@@ -58,7 +60,7 @@ class WebSession:
         self.url = "http://127.0.0.1:%s/" % self.server.stdout.readline().strip()
         self.profile = os.path.join(self.tmp, "profile")
         self.preset, self.touch, self.block_storage = progress, touch, block_storage
-        self.may_throw = may_throw
+        self.may_throw, self.browser_args = may_throw, browser_args
         self.browser = self.page = None
         self.origin = (0, 0)
 
@@ -70,7 +72,7 @@ class WebSession:
             os.makedirs(os.path.join(self.profile, "Default"), exist_ok=True)
             with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
                 json.dump({"profile": {"default_content_setting_values": {"cookies": 2}}}, f)
-        self.browser = Browser(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
+        self.browser = Browser(self.profile, self.browser_args, width=VIEWPORT[0], height=VIEWPORT[1])
         self.page = self.browser.page()
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
