@@ -11,12 +11,13 @@ import tempfile
 import time
 import unittest
 
-from session import HERE, KEYS, SITE  # first: it puts tests/e2e on the path
+from session import HERE, KEYS, SITE, VIEWPORT  # first: it puts tests/e2e on the path
 
 from PIL import Image  # noqa: E402
 
 import look  # noqa: E402
 from bidi import Firefox  # noqa: E402
+from play_page import crisp_blocks  # noqa: E402
 from test_match import Match  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
@@ -42,8 +43,7 @@ class FirefoxSession:
     def start(self):
         self.ff.goto(self.url)
         self.ff.wait_for("(function(){var c=document.getElementById('start');return c&&!c.hidden})()", 30)
-        rect = self.ff.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
-                            "return [r.left, r.top, r.width, r.height]})()")
+        rect = self.stage()
         assert rect[2:] == [800, 600], rect
         self.origin = (int(rect[0]), int(rect[1]))
         x, y = self.ff.eval("(function(){var r=document.getElementById('start-button').getBoundingClientRect();"
@@ -84,6 +84,19 @@ class FirefoxSession:
     def shot(self):
         data = self.ff.eval("Module.canvas.toDataURL('image/png')")
         with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
+            return img.convert("RGB")
+
+    def stage(self):
+        """The picture's place on the page, CSS pixels: left, top, width, height."""
+        return self.ff.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
+                            "return [r.left, r.top, r.width, r.height]})()")
+
+    def device_shot(self, rect):
+        """The page's device pixels in rect (CSS pixels)."""
+        data = self.ff.send("browsingContext.captureScreenshot", context=self.ff.context, origin="viewport",
+                            clip={"type": "box", "x": rect[0], "y": rect[1], "width": rect[2],
+                                  "height": rect[3]})["data"]
+        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
             return img.convert("RGB")
 
     def progress(self):
@@ -131,6 +144,29 @@ class InFirefox(unittest.TestCase):
             time.sleep(2.2)
             self.assertEqual(s.progress(), "2")
             print("sound in Firefox through", s.ff.eval("Module.audioPath || 'none'"))
+
+    def test_size_and_crispness_follow_the_pixel_density(self):
+        """A window moved to a screen of another density: Firefox sends no
+        resize, yet the picture's size and its crisp or smooth drawing follow."""
+        # device pixels per CSS pixel, the picture's CSS width, drawn whole
+        densities = ((1.5, 875, False), (3, 800, True), (1.25, 875, False), (1, 800, True))
+        with FirefoxSession() as s:
+            s.start()
+            s.key("space", after=0.6)  # the menu: a still picture
+            s.ff.eval("window.resizes = 0; addEventListener('resize', function () { resizes++; }); 0")
+            for dpr, width, whole in densities:
+                with self.subTest(dpr=dpr):
+                    s.ff.send("browsingContext.setViewport", context=s.ff.context,
+                              viewport={"width": VIEWPORT[0], "height": VIEWPORT[1]}, devicePixelRatio=dpr)
+                    s.ff.wait_for("devicePixelRatio === %s" % dpr, 5)
+                    time.sleep(0.3)
+                    rect = s.stage()
+                    self.assertEqual(rect[2], width)
+                    self.assertLessEqual(abs(rect[3] - width * 3 / 4), 1)
+                    self.assertEqual(s.ff.eval("document.getElementById('stage').classList.contains('whole')"), whole)
+                    if whole:
+                        crisp_blocks(self, s, rect, dpr)
+            self.assertEqual(s.ff.eval("resizes"), 0, "a resize came: this tells nothing about the density")
 
 
 if __name__ == "__main__":

@@ -189,6 +189,13 @@ class WebSession:
         with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
             return img.convert("RGB")
 
+    def device_shot(self, rect):
+        """The page's device pixels in rect (CSS pixels: left, top, width, height)."""
+        data = self.page.send("Page.captureScreenshot", format="png",
+                              clip=dict(x=rect[0], y=rect[1], width=rect[2], height=rect[3], scale=1))["data"]
+        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
+            return img.convert("RGB")
+
     def screenshot(self, path):
         """The whole page as the player sees it, cards and controls too."""
         self.page.screenshot(path)
