@@ -31,6 +31,30 @@ class LostRelease(unittest.TestCase):
             self.assertTrue(s.alive())
 
 
+class StoredEntries(unittest.TestCase):
+    """Entries another version of the page, or a player editing site data,
+    left in the page's storage: the game starts, only a sane images/test.txt
+    reaches it, and the rest stays where it is."""
+    GOOD = {"images/test.txt": "2"}
+    # entries, the levels the menu then shows locked
+    CASES = {"a number": ({"images/test.txt": 2}, {2, 3}),
+             "a folder's name": (dict(GOOD, images="3"), {3}),
+             "a bare name": (dict(GOOD, **{"test.txt": "3"}), {3}),
+             "another of the game's files": (dict(GOOD, **{"images/i.gif": "GIF89a"}), {3}),
+             "an over-long text": ({"images/test.txt": "3" + " " * 100000}, {2, 3})}
+
+    def test_only_a_sane_progress_text_is_restored(self):
+        with WebSession() as s:
+            s.open_browser()
+            for name, (entries, locked) in self.CASES.items():
+                with self.subTest(name):
+                    s.store_entries(entries)
+                    to_menu(s)
+                    self.assertIsNone(s.card(), s.failure_line())
+                    self.assertEqual(look.locked_levels(s.shot()), locked)
+                    self.assertEqual(s.stored_entries(), entries, "the page changed entries it does not use")
+
+
 class HostFrame(unittest.TestCase):
     """The page in a frame of a host of its own (another origin, as a games
     site embeds it): a Full screen button only where the frame allows it."""
@@ -72,6 +96,37 @@ class HostFrame(unittest.TestCase):
                     page.wait_for("document.fullscreenElement === null", 5, context=frame)
                 time.sleep(0.5)
                 self.assertTrue(page.eval("Module.framesShown > 0", context=frame))
+
+
+class FailedSave(unittest.TestCase):
+    """A save the browser does not keep (storage full, or refused) tells the
+    player as blocked storage does, and the game plays on; a kept save asks
+    the browser to keep the progress (and its "no" changes nothing)."""
+    SPY = ("navigator.storage.persist = function () {"
+           " window.persistAsked = (window.persistAsked || 0) + 1; return Promise.resolve(false); };")
+    # what the browser does with the page's writes, the save kept
+    CASES = {"kept": ("", True),
+             "full": ("IDBObjectStore.prototype.put = function () {"
+                      " throw new DOMException('full', 'QuotaExceededError'); };", False),
+             "refused": ("var put = IDBObjectStore.prototype.put; IDBObjectStore.prototype.put = function (v, k) {"
+                         " var r = put.call(this, v, k); this.transaction.abort(); return r; };", False)}
+
+    def test_a_save_not_kept_says_so_and_a_kept_one_asks_to_stay(self):
+        for name, (script, kept) in self.CASES.items():
+            with self.subTest(name), WebSession() as s:
+                page = s.open_browser()
+                page.send("Page.addScriptToEvaluateOnNewDocument", source=self.SPY + script)
+                to_menu(s)
+                self.assertTrue(page.eval("document.getElementById('notice').hidden"))
+                s.click(*PLAY, after=0.5)
+                Match(self, s, 1).win()
+                time.sleep(2.8)  # the level-won panel, then the save
+                self.assertEqual(page.eval("document.getElementById('notice').hidden"), kept)
+                self.assertEqual(s.progress(), "2" if kept else None)
+                if kept:
+                    self.assertEqual(page.eval("window.persistAsked"), 1)
+                self.assertEqual(Match(self, s, 2).numbers(), (2, 15, 0))
+                self.assertTrue(s.alive())
 
 
 if __name__ == "__main__":

@@ -89,19 +89,43 @@ class WebSession:
 
     def store_progress(self, text):
         """Puts text where the page keeps images/test.txt, before the page loads."""
+        self.store_entries({"images/test.txt": text})
+
+    def store_entries(self, entries):
+        """Replaces what the page's storage holds with entries ({key: value},
+        values as JSON gives them), as a player editing site data, or another
+        version of the page, could leave it. The page is then elsewhere: load()."""
         self.page.goto(self.url + "robots.txt")  # any page of the same origin
         self.page.wait_for("location.pathname === '/robots.txt' && document.readyState === 'complete'")
         self.page.eval("""new Promise(function (resolve, reject) {
+            var entries = %s;
             var r = indexedDB.open('lastcherry', 1);
             r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
             r.onerror = reject;
             r.onsuccess = function () {
-                var tx = r.result.transaction('files', 'readwrite');
-                tx.objectStore('files').put(%s, 'images/test.txt');
+                var tx = r.result.transaction('files', 'readwrite'), store = tx.objectStore('files');
+                store.clear();
+                Object.keys(entries).forEach(function (key) { store.put(entries[key], key); });
                 tx.oncomplete = function () { r.result.close(); resolve(true); };
                 tx.onerror = reject;
             };
-        })""" % json.dumps(text), await_promise=True)
+        })""" % json.dumps(entries), await_promise=True)
+
+    def stored_entries(self):
+        """Everything the page's storage holds, {key: value}."""
+        return self.page.eval("""new Promise(function (resolve, reject) {
+            var r = indexedDB.open('lastcherry', 1), entries = {};
+            r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+            r.onerror = reject;
+            r.onsuccess = function () {
+                var cursor = r.result.transaction('files').objectStore('files').openCursor();
+                cursor.onsuccess = function () {
+                    var c = cursor.result;
+                    if (c) { entries[c.key] = c.value; c.continue(); } else { r.result.close(); resolve(entries); }
+                };
+                cursor.onerror = reject;
+            };
+        })""", await_promise=True)
 
     def load(self, wait_card="start"):
         """Opens the page and waits for its card: "start", "failure" or None."""
