@@ -1,9 +1,14 @@
 """A small WebDriver BiDi client for Firefox, which speaks the protocol
 itself (no driver to download): Firefox() starts Debian's firefox-esr
-headless with its own profile and ends only that process."""
+headless with its own profile and temporary folder, and ends only its
+processes."""
 import json
 import os
+import re
+import shutil
+import signal
 import subprocess
+import tempfile
 import time
 
 import websocket  # python3-websocket
@@ -12,27 +17,38 @@ import websocket  # python3-websocket
 class Firefox:
     def __init__(self, profile, width=1000, height=700):
         os.makedirs(profile, exist_ok=True)
-        self.log = open(os.path.join(profile, "firefox.log"), "w")
+        # Its temporary files in a folder of its own, removed by close().
+        self.tmp = tempfile.mkdtemp(prefix="lastcherry-firefox-tmp-")
+        self.ws, self.events, self.next_id = None, [], 0
+        log = os.path.join(profile, "firefox.log")
+        self.log = open(log, "w")
+        # Its output goes straight to the log, where the remote protocol's
+        # address is read: no pipe that could fill, or close under it.
         self.proc = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
                                       "--remote-debugging-port", "0"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        address, deadline = None, time.time() + 60
-        while address is None:
-            line = self.proc.stdout.readline()
-            if not line or time.time() > deadline:
-                self.close()
-                raise RuntimeError("firefox-esr did not start its remote protocol")
-            self.log.write(line)
-            if "WebDriver BiDi listening on " in line:
-                address = line.split("listening on ", 1)[1].strip()
-        # The rest of its output goes to the log, so that its pipe never fills.
-        self.proc.stdout.close()
-        self.ws = websocket.create_connection(address + "/session", timeout=60, suppress_origin=True)
-        self.next_id = 0
-        self.send("session.new", capabilities={})
-        self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
-        self.send("browsingContext.setViewport", context=self.context,
-                  viewport={"width": width, "height": height})
+                                     stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
+                                     env=dict(os.environ, TMPDIR=self.tmp))
+        try:
+            address, deadline = None, time.time() + 60
+            while address is None:
+                with open(log) as f:
+                    found = re.search(r"WebDriver BiDi listening on (\S+)", f.read())
+                if found:
+                    address = found.group(1)
+                elif self.proc.poll() is not None or time.time() > deadline:
+                    raise RuntimeError("firefox-esr did not start its remote protocol (see %s)" % log)
+                else:
+                    time.sleep(0.05)
+            self.ws = websocket.create_connection(address + "/session", timeout=60, suppress_origin=True)
+            self.send("session.new", capabilities={})
+            # The page's uncaught errors arrive as log entries of type "javascript".
+            self.send("session.subscribe", events=["log.entryAdded"])
+            self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+            self.send("browsingContext.setViewport", context=self.context,
+                      viewport={"width": width, "height": height})
+        except BaseException:
+            self.close()
+            raise
 
     def send(self, method, **params):
         self.next_id += 1
@@ -44,6 +60,20 @@ class Firefox:
                 if msg.get("type") == "error":
                     raise RuntimeError("%s: %s %s" % (method, msg.get("error"), msg.get("message")))
                 return msg.get("result", {})
+            self.events.append(msg)
+
+    def errors(self):
+        """The uncaught errors of the pages so far, as Firefox words them."""
+        self.ws.settimeout(0.05)
+        try:
+            while True:
+                self.events.append(json.loads(self.ws.recv()))
+        except websocket.WebSocketTimeoutException:
+            pass
+        finally:
+            self.ws.settimeout(60)
+        return [e["params"].get("text") for e in self.events
+                if e.get("method") == "log.entryAdded" and e["params"].get("type") == "javascript"]
 
     def goto(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
@@ -85,7 +115,18 @@ class Firefox:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        # Its content processes may outlive it by a moment, and still write
+        # into the profile and the temporary folder.
+        deadline = time.time() + 10
+        try:
+            while time.time() < deadline:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                time.sleep(0.05)
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.log.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def _value(remote):

@@ -1,15 +1,17 @@
 """A small client of the Chrome DevTools Protocol, for headless Chromium.
 
 Runs on Debian's python3-websocket (/usr/bin/python3). Browser() starts its
-own Chromium with its own profile folder and ends only that process; Page
-gives trusted input (the browser's own mouse, touch and key events), reads
-the page with JavaScript and takes screenshots.
+own Chromium with its own profile and temporary folders and ends only its
+processes; Page gives trusted input (the browser's own mouse, touch and key
+events), reads the page with JavaScript and takes screenshots.
 """
 import base64
 import json
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import urllib.request
 
@@ -31,9 +33,13 @@ class Browser:
                    "--autoplay-policy=user-gesture-required",
                    "--window-size=%d,%d" % (width, height), *args, "about:blank"]
         self.log = open(os.path.join(profile, "chromium.log"), "w")
+        # Its temporary files (org.chromium.Chromium.*) in a folder of its
+        # own, which close() removes: /tmp would keep them.
+        self.tmp = tempfile.mkdtemp(prefix="lastcherry-chromium-tmp-")
         # A process group of its own, so that close() can wait for every
         # process of this browser, not only the first.
-        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True)
+        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.log, start_new_session=True,
+                                     env=dict(os.environ, TMPDIR=self.tmp))
         deadline = time.time() + 30
         while True:
             text = _read(port_file)
@@ -78,6 +84,7 @@ class Browser:
         except ProcessLookupError:
             pass
         self.log.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def _read(path):
@@ -124,16 +131,31 @@ class Page:
         finally:
             self.ws.settimeout(60)
 
-    def eval(self, expr, await_promise=False):
-        r = self.send("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=await_promise)
+    def eval(self, expr, await_promise=False, context=None):
+        """expr's value, in the page's own script or in the execution context
+        given (a frame's: see frame_context)."""
+        params = {"contextId": context} if context else {}
+        r = self.send("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=await_promise, **params)
         if "exceptionDetails" in r:
             raise RuntimeError("eval %r: %s" % (expr, r["exceptionDetails"]))
         return r["result"].get("value")
 
-    def wait_for(self, expr, timeout=10.0):
+    def frame_context(self, origin):
+        """The latest main script context of a frame of origin (after
+        Runtime.enable), or None."""
+        self.drain()
+        found = None
+        for e in self.events:
+            if e.get("method") == "Runtime.executionContextCreated":
+                c = e["params"]["context"]
+                if c["origin"] == origin and c.get("auxData", {}).get("isDefault"):
+                    found = c["id"]
+        return found
+
+    def wait_for(self, expr, timeout=10.0, context=None):
         deadline = time.time() + timeout
         while True:
-            value = self.eval(expr)
+            value = self.eval(expr, context=context)
             if value:
                 return value
             if time.time() > deadline:

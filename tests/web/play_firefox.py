@@ -1,5 +1,6 @@
 """Firefox ESR, headless, driven over WebDriver BiDi (its own remote
-protocol): the page loads and level 1 is won as in Chromium."""
+protocol): the page loads and level 1 is won as in Chromium, and the page
+throws nothing."""
 import base64
 import io
 import os
@@ -10,12 +11,13 @@ import tempfile
 import time
 import unittest
 
-from session import HERE, KEYS, SITE  # first: it puts tests/e2e on the path
+from session import HERE, KEYS, SITE, VIEWPORT  # first: it puts tests/e2e on the path
 
 from PIL import Image  # noqa: E402
 
 import look  # noqa: E402
 from bidi import Firefox  # noqa: E402
+from play_page import crisp_blocks  # noqa: E402
 from test_match import Match  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
@@ -31,13 +33,17 @@ class FirefoxSession:
         self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), SITE, "0"],
                                        stdout=subprocess.PIPE, text=True)
         self.url = "http://127.0.0.1:%s/index.html" % self.server.stdout.readline().strip()
-        self.ff = Firefox(os.path.join(self.tmp, "profile"))
+        self.ff = None
+        try:
+            self.ff = Firefox(os.path.join(self.tmp, "profile"))
+        except BaseException:
+            self.close()
+            raise
 
     def start(self):
         self.ff.goto(self.url)
         self.ff.wait_for("(function(){var c=document.getElementById('start');return c&&!c.hidden})()", 30)
-        rect = self.ff.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
-                            "return [r.left, r.top, r.width, r.height]})()")
+        rect = self.stage()
         assert rect[2:] == [800, 600], rect
         self.origin = (int(rect[0]), int(rect[1]))
         x, y = self.ff.eval("(function(){var r=document.getElementById('start-button').getBoundingClientRect();"
@@ -80,6 +86,19 @@ class FirefoxSession:
         with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
             return img.convert("RGB")
 
+    def stage(self):
+        """The picture's place on the page, CSS pixels: left, top, width, height."""
+        return self.ff.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
+                            "return [r.left, r.top, r.width, r.height]})()")
+
+    def device_shot(self, rect):
+        """The page's device pixels in rect (CSS pixels)."""
+        data = self.ff.send("browsingContext.captureScreenshot", context=self.ff.context, origin="viewport",
+                            clip={"type": "box", "x": rect[0], "y": rect[1], "width": rect[2],
+                                  "height": rect[3]})["data"]
+        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
+            return img.convert("RGB")
+
     def progress(self):
         return self.ff.eval("""new Promise(function (resolve) {
             var r = indexedDB.open('lastcherry', 1);
@@ -91,17 +110,29 @@ class FirefoxSession:
         })""")
 
     def close(self):
-        self.ff.close()
+        if self.ff:
+            self.ff.close()
         self.server.terminate()
         self.server.wait()
         self.server.stdout.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, exc_type, *exc):
+        # Whatever the scenario played, the page must not have thrown.
+        try:
+            thrown = self.ff.errors() if exc_type is None else []
+            if thrown:
+                raise AssertionError("the page threw: %s" % thrown)
+        finally:
+            self.close()
+
 
 class InFirefox(unittest.TestCase):
     def test_loads_and_wins_level_one(self):
-        s = FirefoxSession()
-        try:
+        with FirefoxSession() as s:
             s.start()
             time.sleep(0.5)
             s.key("space", after=0.6)
@@ -113,8 +144,29 @@ class InFirefox(unittest.TestCase):
             time.sleep(2.2)
             self.assertEqual(s.progress(), "2")
             print("sound in Firefox through", s.ff.eval("Module.audioPath || 'none'"))
-        finally:
-            s.close()
+
+    def test_size_and_crispness_follow_the_pixel_density(self):
+        """A window moved to a screen of another density: Firefox sends no
+        resize, yet the picture's size and its crisp or smooth drawing follow."""
+        # device pixels per CSS pixel, the picture's CSS width, drawn whole
+        densities = ((1.5, 875, False), (3, 800, True), (1.25, 875, False), (1, 800, True))
+        with FirefoxSession() as s:
+            s.start()
+            s.key("space", after=0.6)  # the menu: a still picture
+            s.ff.eval("window.resizes = 0; addEventListener('resize', function () { resizes++; }); 0")
+            for dpr, width, whole in densities:
+                with self.subTest(dpr=dpr):
+                    s.ff.send("browsingContext.setViewport", context=s.ff.context,
+                              viewport={"width": VIEWPORT[0], "height": VIEWPORT[1]}, devicePixelRatio=dpr)
+                    s.ff.wait_for("devicePixelRatio === %s" % dpr, 5)
+                    time.sleep(0.3)
+                    rect = s.stage()
+                    self.assertEqual(rect[2], width)
+                    self.assertLessEqual(abs(rect[3] - width * 3 / 4), 1)
+                    self.assertEqual(s.ff.eval("document.getElementById('stage').classList.contains('whole')"), whole)
+                    if whole:
+                        crisp_blocks(self, s, rect, dpr)
+            self.assertEqual(s.ff.eval("resizes"), 0, "a resize came: this tells nothing about the density")
 
 
 if __name__ == "__main__":

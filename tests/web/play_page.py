@@ -3,14 +3,11 @@ link opened in a new tab once per press, the progress kept in the browser's
 storage across a reload and a restart (and a game that plays on where
 storage is blocked), a hidden tab, the picture's scale and the fullscreen
 control, and the start-up failures' line."""
-import base64
-import io
 import os
 import time
 import unittest
 
 import numpy
-from PIL import Image
 
 from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 
@@ -59,35 +56,16 @@ class WebLink(unittest.TestCase):
             page.send("Target.setDiscoverTargets", discover=True)
             to_menu(s)
 
-            def new_tabs():
-                """The addresses of the tabs opened since the last call; closes them."""
-                time.sleep(1.0)
-                page.drain()
-                urls = {}
-                for e in page.events:
-                    info = e.get("params", {}).get("targetInfo", {})
-                    if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
-                            and info.get("type") == "page" and info["targetId"] != page.id:
-                        if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
-                            urls[info["targetId"]] = info["url"]
-                page.events.clear()
-                for target in urls:
-                    page.send("Target.closeTarget", targetId=target)
-                # The game's tab must be shown again: a hidden page pauses the game.
-                page.send("Page.bringToFront")
-                time.sleep(0.3)
-                return list(urls.values())
-
             s.press(*MENU_LINK, 1.0)  # many frames with the button down
-            self.assertEqual(new_tabs(), [self.ADDRESS])
+            self.assertEqual(s.new_tabs(), [self.ADDRESS])
             s.press(*MENU_LINK, 0.1)
-            self.assertEqual(new_tabs(), [self.ADDRESS])
+            self.assertEqual(s.new_tabs(), [self.ADDRESS])
             self.assertEqual(page.eval("location.pathname"), "/index.html", "the game's own tab went elsewhere")
             s.click(*PLAY, after=0.5)
             total = 0
             for _ in range(4):
                 s.press(*MATCH_LINK, 1.0)
-                n = len(new_tabs())
+                n = len(s.new_tabs())
                 self.assertLessEqual(n, 1)
                 total += n
             self.assertGreater(total, 0, "no press on the match's link opened it")
@@ -187,6 +165,19 @@ class Frames(unittest.TestCase):
         self.assertTrue(50 <= match_turns <= 101, match_turns)
 
 
+def crisp_blocks(test, s, rect, dpr):
+    """Each game pixel is shown as a block of device pixels of its own colour
+    (rect: the picture's place on the page, in CSS pixels)."""
+    k = int(rect[2] / 800 * dpr)
+    shown = numpy.asarray(s.device_shot(rect), dtype=numpy.int16)
+    test.assertEqual(shown.shape[:2], (600 * k, 800 * k))
+    game = numpy.asarray(s.shot(), dtype=numpy.int16)
+    for dy in range(k):
+        for dx in range(k):
+            test.assertEqual(int(numpy.abs(shown[dy::k, dx::k] - game).max()), 0,
+                             "device pixel (%d, %d) of each block is smoothed" % (dx, dy))
+
+
 class Size(unittest.TestCase):
     """The picture as large as the window allows at 4:3, drawn without
     smoothing at a whole number of device pixels a game pixel, the pointer on
@@ -243,18 +234,7 @@ class Size(unittest.TestCase):
                     self.assertLessEqual(abs(2 * rect[1] + ch - (h - controls)), 1)
                     self.assertEqual(page.eval("document.getElementById('stage').classList.contains('whole')"), whole)
                     if whole:
-                        # Each game pixel is a block of device pixels of its own colour.
-                        k = int(cw / 800 * dpr)
-                        data = page.send("Page.captureScreenshot", format="png",
-                                         clip=dict(x=rect[0], y=rect[1], width=cw, height=ch, scale=1))["data"]
-                        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
-                            shown = numpy.asarray(img.convert("RGB"), dtype=numpy.int16)
-                        self.assertEqual(shown.shape[:2], (600 * k, 800 * k))
-                        game = numpy.asarray(s.shot(), dtype=numpy.int16)
-                        for dy in range(k):
-                            for dx in range(k):
-                                self.assertEqual(int(numpy.abs(shown[dy::k, dx::k] - game).max()), 0,
-                                                 "device pixel (%d, %d) of each block is smoothed" % (dx, dy))
+                        crisp_blocks(self, s, rect, dpr)
                     self.check_pointer_and_clicks(s, rect, reference)
                     s.move(*self.POINT)  # where the reference has it, for the next size
             page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],

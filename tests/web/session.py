@@ -35,12 +35,14 @@ KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("
 
 
 class WebSession:
-    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False,
+                 browser_args=()):
         """progress: the text stored for images/test.txt before the game
         starts; files: {name: text} placed beside index.html; prepare(folder)
         may change the served folder's files (links to the build's: replace,
         never write through them); may_throw: the page may throw (Emscripten's
-        loader throws when the data file does not arrive)."""
+        loader throws when the data file does not arrive); browser_args:
+        Chromium's own, added to its command line."""
         if not os.path.isdir(SITE):
             raise FileNotFoundError("no site folder at %s: build it with bash scripts/web.sh" % SITE)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
@@ -58,7 +60,7 @@ class WebSession:
         self.url = "http://127.0.0.1:%s/" % self.server.stdout.readline().strip()
         self.profile = os.path.join(self.tmp, "profile")
         self.preset, self.touch, self.block_storage = progress, touch, block_storage
-        self.may_throw = may_throw
+        self.may_throw, self.browser_args = may_throw, browser_args
         self.browser = self.page = None
         self.origin = (0, 0)
 
@@ -70,7 +72,7 @@ class WebSession:
             os.makedirs(os.path.join(self.profile, "Default"), exist_ok=True)
             with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
                 json.dump({"profile": {"default_content_setting_values": {"cookies": 2}}}, f)
-        self.browser = Browser(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
+        self.browser = Browser(self.profile, self.browser_args, width=VIEWPORT[0], height=VIEWPORT[1])
         self.page = self.browser.page()
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
@@ -87,19 +89,43 @@ class WebSession:
 
     def store_progress(self, text):
         """Puts text where the page keeps images/test.txt, before the page loads."""
+        self.store_entries({"images/test.txt": text})
+
+    def store_entries(self, entries):
+        """Replaces what the page's storage holds with entries ({key: value},
+        values as JSON gives them), as a player editing site data, or another
+        version of the page, could leave it. The page is then elsewhere: load()."""
         self.page.goto(self.url + "robots.txt")  # any page of the same origin
         self.page.wait_for("location.pathname === '/robots.txt' && document.readyState === 'complete'")
         self.page.eval("""new Promise(function (resolve, reject) {
+            var entries = %s;
             var r = indexedDB.open('lastcherry', 1);
             r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
             r.onerror = reject;
             r.onsuccess = function () {
-                var tx = r.result.transaction('files', 'readwrite');
-                tx.objectStore('files').put(%s, 'images/test.txt');
+                var tx = r.result.transaction('files', 'readwrite'), store = tx.objectStore('files');
+                store.clear();
+                Object.keys(entries).forEach(function (key) { store.put(entries[key], key); });
                 tx.oncomplete = function () { r.result.close(); resolve(true); };
                 tx.onerror = reject;
             };
-        })""" % json.dumps(text), await_promise=True)
+        })""" % json.dumps(entries), await_promise=True)
+
+    def stored_entries(self):
+        """Everything the page's storage holds, {key: value}."""
+        return self.page.eval("""new Promise(function (resolve, reject) {
+            var r = indexedDB.open('lastcherry', 1), entries = {};
+            r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+            r.onerror = reject;
+            r.onsuccess = function () {
+                var cursor = r.result.transaction('files').objectStore('files').openCursor();
+                cursor.onsuccess = function () {
+                    var c = cursor.result;
+                    if (c) { entries[c.key] = c.value; c.continue(); } else { r.result.close(); resolve(entries); }
+                };
+                cursor.onerror = reject;
+            };
+        })""", await_promise=True)
 
     def load(self, wait_card="start"):
         """Opens the page and waits for its card: "start", "failure" or None."""
@@ -187,6 +213,13 @@ class WebSession:
         with Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))) as img:
             return img.convert("RGB")
 
+    def device_shot(self, rect):
+        """The page's device pixels in rect (CSS pixels: left, top, width, height)."""
+        data = self.page.send("Page.captureScreenshot", format="png",
+                              clip=dict(x=rect[0], y=rect[1], width=rect[2], height=rect[3], scale=1))["data"]
+        with Image.open(io.BytesIO(base64.b64decode(data))) as img:
+            return img.convert("RGB")
+
     def screenshot(self, path):
         """The whole page as the player sees it, cards and controls too."""
         self.page.screenshot(path)
@@ -222,6 +255,27 @@ class WebSession:
 
     def alive(self):
         return self.card() is None and bool(self.page.eval("Module.framesShown > 0"))
+
+    def new_tabs(self):
+        """The addresses of the tabs opened since the last call (after
+        open_browser's Target.setDiscoverTargets); closes them and shows the
+        game's tab again: a hidden page pauses the game."""
+        page = self.page
+        time.sleep(1.0)
+        page.drain()
+        urls = {}
+        for e in page.events:
+            info = e.get("params", {}).get("targetInfo", {})
+            if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
+                    and info.get("type") == "page" and info["targetId"] != page.id:
+                if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
+                    urls[info["targetId"]] = info["url"]
+        page.events[:] = [e for e in page.events if not e.get("method", "").startswith("Target.")]
+        for target in urls:
+            page.send("Target.closeTarget", targetId=target)
+        page.send("Page.bringToFront")
+        time.sleep(0.3)
+        return list(urls.values())
 
     def exceptions(self):
         self.page.drain()
