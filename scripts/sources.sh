@@ -36,9 +36,12 @@ if [ "$(cat "$state/lists.sources" 2>/dev/null)" != "$sources_sum" ] ||
   apt-get "${apt_private[@]}" update -qq
   echo "$sources_sum" >"$state/lists.sources"
 fi
+# The files of the versions the lists name now ('URI' name size hash), asked
+# in an empty folder: apt leaves out the files the folder already has.
+empty=$(mktemp -d)
+trap 'rm -rf "$empty"' EXIT
+wanted=$(cd "$empty" && apt-get "${apt_private[@]}" source --print-uris "$@" | sed -n "s/^'[^']*' \([^ ]*\) .*/\1/p")
 cd "$dest"
-# The files of the versions the lists name now ('URI' name size hash).
-wanted=$(apt-get "${apt_private[@]}" source --print-uris "$@" | sed -n "s/^'[^']*' \([^ ]*\) .*/\1/p")
 [ -n "$wanted" ] || { echo "sources.sh: no source files listed for $*" >&2; exit 1; }
 status=0
 apt-get "${apt_private[@]}" source --download-only "$@" || status=$?

@@ -25,4 +25,8 @@ debian=("$dest"/giflib_5.2.1-*.debian.tar.xz)
 [ ! -e "$dest/giflib_5.2.1-0.1.dsc" ] || fail "the older revision's .dsc is still there"
 [ -s "${debian[0]}" ] && [ -s "$dest/giflib_5.2.1.orig.tar.gz" ] || fail "the current sources are missing"
 [ -e "$dest/notes.txt" ] || fail "a file of another name was removed"
+
+# A second run, with everything at hand, keeps it all.
+bash "$top/scripts/sources.sh" "$dest" giflib || fail "a second sources.sh giflib failed"
+[ -s "${debian[0]}" ] && [ -s "$dest/giflib_5.2.1.orig.tar.gz" ] || fail "a second run removed the sources"
 echo "sources.sh keeps one revision: $(basename "${debian[0]}")"
