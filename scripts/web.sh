@@ -20,22 +20,22 @@ bash scripts/deps.sh emscripten chromium firefox-esr python3-websocket python3-p
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build --target assets -j2
 
-# Allegro and giflib for the browser, built again only when their recipe changes.
+# Allegro's and giflib's sources come from Debian's source packages, fetched
+# without touching the machine's apt sources; a newer Debian revision
+# replaces the one at hand. Allegro's Debian tarball may be missing: only the
+# upstream one is used. Without a network the sources at hand are used.
 deps=build-web/deps
+mkdir -p "$deps/work"
+bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true
+sources=(allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz giflib_5.2.1-*.debian.tar.xz)
+(cd "$deps/work" && ls ${sources[@]}) >/dev/null 2>&1 || { tail -20 "$deps/download.log" >&2; exit 1; }
+
+# Allegro and giflib for the browser, built again only when their recipe,
+# the compiler or the sources change.
 recipe=(packaging/web/build-deps.sh packaging/web/allegro-4.4.3.1-emscripten.patch)
-stamp=$( (cat "${recipe[@]}"; emcc --version | head -1) | sha256sum | cut -d' ' -f1)
+stamp=$( (cat "${recipe[@]}"; emcc --version | head -1; cd "$deps/work" && sha256sum ${sources[@]}) |
+  sha256sum | cut -d' ' -f1)
 if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
-  # Allegro's and giflib's sources come from Debian's source packages,
-  # fetched without touching the machine's apt sources (Allegro's Debian
-  # tarball may be missing: only the upstream one is used).
-  if ! ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
-      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1; then
-    mkdir -p "$deps"
-    bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true
-    ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
-      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1 ||
-      { tail -20 "$deps/download.log" >&2; exit 1; }
-  fi
   echo "Building Allegro and giflib for the browser into $deps/root"
   bash packaging/web/build-deps.sh "$deps/work" "$deps/root"
   echo "$stamp" >"$deps/root/stamp"

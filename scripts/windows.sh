@@ -13,21 +13,23 @@ bash scripts/deps.sh g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 nsis cmake
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build --target assets -j"$(nproc)"
 
-# Static Allegro and giflib, built again only when their recipe changes.
+# Allegro's and giflib's sources come from Debian's source packages, fetched
+# without touching the machine's apt sources; a newer Debian revision
+# replaces the one at hand. Debian's patch tarball of allegro4.4 is missing
+# on the mirror, which is not an error here. Without a network the sources
+# at hand are used.
 deps=build-windows/deps
+mkdir -p "$deps/work"
+bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true
+sources=(allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz giflib_5.2.1-*.debian.tar.xz)
+(cd "$deps/work" && ls ${sources[@]}) >/dev/null 2>&1 || { tail -20 "$deps/download.log" >&2; exit 1; }
+
+# Static Allegro and giflib, built again only when their recipe or the
+# sources change.
 recipe=(packaging/windows/build-deps.sh packaging/windows/allegro-4.4.3.1-win64.patch
         packaging/windows/toolchain-mingw64.cmake)
-stamp=$(cat "${recipe[@]}" | sha256sum | cut -d' ' -f1)
+stamp=$( (cat "${recipe[@]}"; cd "$deps/work" && sha256sum ${sources[@]}) | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
-  # Allegro's and giflib's sources come from Debian's source packages,
-  # fetched without touching the machine's apt sources.
-  if ! ls "$deps/work"/allegro4.4_4.4.3.1.orig.tar.gz "$deps/work"/giflib_5.2.1.orig.tar.gz \
-      "$deps/work"/giflib_5.2.1-*.debian.tar.xz >/dev/null 2>&1; then
-    mkdir -p "$deps"
-    # Debian's patch tarball of allegro4.4 is missing on the mirror, which
-    # is not an error here: build-deps.sh names any file that is missing.
-    bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true
-  fi
   echo "Building static Allegro and giflib for Windows into $deps/root"
   bash packaging/windows/build-deps.sh "$deps/work" "$deps/root"
   echo "$stamp" >"$deps/root/stamp"

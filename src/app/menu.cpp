@@ -76,14 +76,19 @@ void padlocks() {
     draw_sprite(ref, lock, 552, 493);
 }
 
+// An Esc still held when the sub-screen returns is not a fresh press.
+static void enter(void (*sub_screen)()) {
+  sub_screen();
+  esc_from_before = true;
+}
+
 // Level 1 starts at once after its click; levels 2 and 3 pause first.
 static void start_level(int lvl) {
   click();
   level = lvl;
   if (lvl > 1) rest(200);
   reset(level);
-  startup();
-  esc_from_before = true;
+  enter(startup);
 }
 
 // The button is read twice a frame, once for the left column and once for
@@ -100,8 +105,7 @@ bool menu_frame() {
       click();
       fx = fy = 0;
       rest(200);
-      startup();
-      esc_from_before = true;
+      enter(startup);
     }
     if (on(exit_button)) {
       click();
@@ -110,13 +114,11 @@ bool menu_frame() {
     }
     if (on(rules_button)) {
       click();
-      rules_screen();
-      esc_from_before = true;
+      enter(rules_screen);
     }
     if (on(info_button)) {
       click();
-      info_screen();
-      esc_from_before = true;
+      enter(info_screen);
     }
   }
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);

@@ -53,18 +53,18 @@ bool match_frame() {
 
   if (player1 == 0) {
     if (level < 3) {
+      // Saved before the pause: a page closed or discarded during the
+      // panel must not lose the win.
       draw_sprite(screen, won, 200, 220);
-      rest(2000);
       level++;
       save_progress(level);
+      rest(2000);
       reset(level);
     } else {
       draw_sprite(ref, won1, 200, 220);
       if (key[KEY_S]) {
         level = 1;
         reset(1);
-      } else if (key[KEY_ESC]) {
-        return false;
       }
     }
   } else if (computer == 0) {

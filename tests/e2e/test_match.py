@@ -115,8 +115,9 @@ class Playthrough(unittest.TestCase):
                 Match(self, s, level).win()
                 time.sleep(0.6)
                 self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
-                time.sleep(2.0)  # the level-won panel stays two seconds
+                # Saved while the panel shows: closing now keeps the win.
                 self.assertEqual(s.progress(), stored)
+                time.sleep(2.0)  # the level-won panel stays two seconds
                 self.assertEqual(stat.S_IMODE(os.stat(s.progress_path).st_mode), 0o640)
                 self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
             Match(self, s, 3).win()

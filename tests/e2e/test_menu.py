@@ -67,12 +67,19 @@ class Menu(unittest.TestCase):
 
     def test_esc_held_from_the_screen_before_does_not_quit(self):
         """Esc held as long as a player holds it (300 ms) to skip the intro,
-        to leave a match and to leave the rules screen: each time the menu
-        shows and stays; a fresh Esc then quits."""
+        to leave a match (started with Play or a level button) and to leave
+        the rules screen: each time the menu shows and stays; a fresh Esc
+        then quits."""
         menu = look.archive_picture("MENU_BACKGROUND")
-        ways = {"intro": [], "match": [(337, 432)], "rules screen": [(337, 470)]}
-        for where, steps in ways.items():
-            with self.subTest(back_from=where), self.session() as s:
+        ways = {  # where from: (progress, clicks in the menu)
+            "intro": (None, []),
+            "match from Play": (None, [(337, 432)]),
+            "match from level 1": (None, [(563, 428)]),
+            "match from level 3": ("3", [(563, 506)]),
+            "rules screen": (None, [(337, 470)]),
+        }
+        for where, (progress, steps) in ways.items():
+            with self.subTest(back_from=where), self.session(progress=progress) as s:
                 if steps:
                     to_menu(s)
                 else:

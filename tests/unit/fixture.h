@@ -61,3 +61,10 @@ int run_program(const std::vector<std::string> &args, const std::string &cwd);
 // Why files have no Unix modes (owner, umask, read-only folders) here, or
 // nullptr where they have.
 extern const char *const no_file_modes;
+// Runs step() once for each of its instructions: each time a signal
+// interrupts it after one more instruction and runs handler() inside the
+// handler, as a signal landing anywhere in step() would. before() and
+// after() run around each try, uninterrupted. Where the tests cannot stop a
+// thread at an instruction, runs nothing and says why; else nullptr.
+const char *interrupt_everywhere(const std::function<void()> &before, void (*step)(), void (*handler)(),
+                                 const std::function<void()> &after);

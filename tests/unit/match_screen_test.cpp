@@ -37,21 +37,26 @@ TEST_P(won_level, shows_the_panel_then_advances_and_records) {
   lc::player1 = 0;
   lc::player = 2;
   lc::cnt = 2;
-  write_file(progress, "3");
+  // Unlike what the win writes, so the pause shows whether it was saved.
+  write_file(progress, from == 1 ? "3" : "1");
   BITMAP *panel_on_screen = nullptr, *panel_in_ref = nullptr;
-  int level_during_pause = 0;
+  std::optional<std::string> saved_during_pause;
+  int tree_during_pause = 0;
   seams::on_rest = [&](unsigned ms) {
     if (ms != 2000) return;
     panel_on_screen = picture_at(screen, 200, 220);
     panel_in_ref = picture_at(lc::ref, 200, 220);
-    level_during_pause = lc::level;
+    saved_during_pause = file_bytes(progress);
+    tree_during_pause = lc::total;
   };
 
   EXPECT_TRUE(lc::match_frame());
 
   EXPECT_EQ(panel_on_screen, lc::won);
   EXPECT_NE(panel_in_ref, lc::won);
-  EXPECT_EQ(level_during_pause, from);
+  // A page closed during the panel keeps the win; the new tree comes after it.
+  EXPECT_EQ(saved_during_pause, std::to_string(from + 1));
+  EXPECT_EQ(tree_during_pause, from == 1 ? 10 : 15);
   EXPECT_EQ(lc::level, from + 1);
   EXPECT_EQ(lc::total, from == 1 ? 15 : 21);
   EXPECT_EQ(lc::balls, lc::total);

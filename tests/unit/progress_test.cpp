@@ -138,6 +138,9 @@ TEST_F(progress_file, only_old_leftovers_of_our_own_go_and_only_at_start) {
     write_file("images/" + fresh, "2");
     write_file("images/" + old, "2");
     const auto now = std::filesystem::file_time_type::clock::now();
+    // A player's own files are old, as a backup kept for days would be.
+    for (const std::string &name : players)
+      std::filesystem::last_write_time("images/" + name, now - std::chrono::hours(48));
     std::filesystem::last_write_time("images/" + old, now - lc::leftover_age - std::chrono::seconds(1));
     std::filesystem::last_write_time("images/" + fresh, now - lc::leftover_age + std::chrono::seconds(10));
     if (at_start)

@@ -2,6 +2,7 @@
 // close, and once it has shut down it ends as killed by that signal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -64,6 +65,30 @@ TEST_F(ending, requests_from_many_threads_keep_one) {
     EXPECT_GE(lc::closing, 1);
     EXPECT_LE(lc::closing, 4);
   }
+}
+
+// A signal that lands anywhere in the close button's request (Allegro's
+// thread): its reason is taken inside the handler, and the interrupted
+// request, going on after it, must not overwrite it, as a test-then-store
+// would.
+int reason_in_handler = 0;
+
+TEST_F(ending, a_signal_inside_another_request_keeps_its_reason) {
+  std::vector<int> overwritten;
+  int places = 0;
+  const char *why_not = interrupt_everywhere([] { lc::closing = 0; }, [] { lc::ask_close(lc::window_closed); },
+                                             [] {
+                                               lc::ask_close(SIGINT);
+                                               reason_in_handler = lc::closing;
+                                             },
+                                             [&] {
+                                               if (reason_in_handler != lc::closing) overwritten.push_back(places);
+                                               places++;
+                                             });
+  if (why_not) GTEST_SKIP() << why_not;
+  EXPECT_GT(places, 2);
+  EXPECT_EQ(overwritten, std::vector<int>{}) << "the signal's reason was overwritten when it came after these "
+                                                 "instructions of the other request";
 }
 
 TEST_F(ending, shutdown_ends_by_the_signal_that_closed_the_game) {

@@ -62,3 +62,7 @@ int run_program(const std::vector<std::string> &args, const std::string &cwd) {
 
 const char *const no_file_modes =
     "Windows files have no Unix modes: no umask, and a folder's read-only flag does not stop new files";
+
+const char *interrupt_everywhere(const std::function<void()> &, void (*)(), void (*)(), const std::function<void()> &) {
+  return "Windows runs a console's Ctrl+C handler on a thread of its own: no signal interrupts a running thread";
+}
