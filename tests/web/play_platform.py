@@ -164,19 +164,20 @@ class SoundUnderCard(unittest.TestCase):
             else:
                 s.page.press(x, y - 120)
 
-        for name, touch in (("a click beside the button", False), ("a tap beside the button", True)):
-            with self.subTest(name), WebSession(touch=touch) as s:
-                page = s.load()
-                page.eval("Module.pcmCapture = []")
-                time.sleep(1.0)  # the game loads behind the card and waits there
-                beside_button(s)
-                time.sleep(1.5)
-                self.assertEqual(s.card(), "start")
-                loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
-                self.assertEqual(page.eval(loud), 0, "sound played under the start card")
-                s.begin()
-                time.sleep(1.5)  # the intro's loop and cue
-                self.assertGreater(page.eval(loud), 10, "no sound after the card's button")
+        for name, touch in (("a click", False), ("a tap", True)):
+            for when, wait in (("while the game loads", 0), ("once the game waits", 1.0)):
+                with self.subTest("%s beside the button %s" % (name, when)), WebSession(touch=touch) as s:
+                    page = s.load()
+                    page.eval("Module.pcmCapture = []")
+                    time.sleep(wait)  # the game loads behind the card and waits there
+                    beside_button(s)
+                    time.sleep(1.5)
+                    self.assertEqual(s.card(), "start")
+                    loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
+                    self.assertEqual(page.eval(loud), 0, "sound played under the start card")
+                    s.begin()
+                    time.sleep(1.5)  # the intro's loop and cue
+                    self.assertGreater(page.eval(loud), 10, "no sound after the card's button")
 
 
 if __name__ == "__main__":
