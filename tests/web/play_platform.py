@@ -1,0 +1,184 @@
+"""What the browser platform must hold whatever order the page's events come
+in: the game's clock after a hidden start card, a win kept when the tab is
+hidden and closed during the level-won panel, no mouse button or key left
+down by the order of presses and releases, a click shorter than one turn,
+and no sound until the start card lets the game go."""
+import time
+import unittest
+
+from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
+
+from cdp import Page  # noqa: E402
+
+import look  # noqa: E402
+from test_match import NOWHERE, Match, fruit_shown  # noqa: E402
+from test_menu import to_menu  # noqa: E402
+from test_web import PLAY  # noqa: E402
+
+EXIT = (375, 570)
+CLEAR = (413, 251)  # in the menu, on no button
+WIN = look.picture("win.gif")
+
+
+def hide(page):
+    """Opens another tab in front of the page; returns that tab's id."""
+    other = page.send("Target.createTarget", url="about:blank")["targetId"]
+    page.wait_for("document.hidden", 5)
+    return other
+
+
+def show(page, other):
+    page.send("Target.closeTarget", targetId=other)
+    page.send("Page.bringToFront")
+    page.wait_for("!document.hidden", 5)
+
+
+def keys(page, *events):
+    """Key events as (type, code, key, Windows key code, modifiers)."""
+    for kind, code, key, vk, modifiers in events:
+        page.send("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=vk,
+                  nativeVirtualKeyCode=vk, modifiers=modifiers,
+                  text=key if kind == "keyDown" and len(key) == 1 else "")
+        time.sleep(0.1)
+
+
+class Platform(unittest.TestCase):
+    def select_and_take(self, s, m, hold=None):
+        """Selects the highest fruit, sees it selected, and takes it with a double click."""
+        slot = max(m.on_tree)
+        s.click(*m.centres[slot], hold=hold, after=0.3)
+        self.assertEqual(fruit_shown(s.shot(), m.level, slot), "selected", "the click selected nothing")
+        for gap in (0.03, 0):
+            s.click(*NOWHERE, hold=hold or 0.05, after=gap)
+        time.sleep(0.1)
+        m.on_tree.discard(slot)
+        m.computer_moves()
+
+    def card_hidden_then_started(self, s):
+        """The game's clock goes on at once: the time behind the card and
+        the time hidden are one spell that does not count, not two."""
+        s.load()
+        time.sleep(1.0)  # the game loads behind the card and waits there
+        other = hide(s.page)
+        time.sleep(10)
+        show(s.page, other)
+        s.begin()
+        time.sleep(0.3)
+        s.key("space", after=0.4)
+        s.click(*PLAY, after=0.5)
+        m = Match(self, s, 1)
+        self.select_and_take(s, m)
+        m.win()
+        self.assertTrue(look.shows(self.panel(s), WIN, 200, 220))
+
+    def panel(self, s):
+        """The screen once the level-won panel shows (within a second)."""
+        end = time.time() + 1.0
+        while True:
+            shot = s.shot()
+            if look.shows(shot, WIN, 200, 220) or time.time() > end:
+                return shot
+            time.sleep(0.05)
+
+    def tab_hidden_and_closed_during_the_win(self, s):
+        to_menu(s)
+        s.click(*PLAY, after=0.5)
+        Match(self, s, 1).win()
+        self.assertTrue(look.shows(self.panel(s), WIN, 200, 220))
+        other = hide(s.page)
+        time.sleep(0.5)
+        # The player closes the hidden tab; the page opens again in the one left.
+        target = next(t for t in s.browser.targets() if t["id"] == other)
+        left = Page(target["webSocketDebuggerUrl"], other)
+        s.browser.pages.append(left)
+        left.send("Target.closeTarget", targetId=s.page.id)
+        s.page = left
+        for method in ("Runtime.enable", "Page.enable"):
+            s.page.send(method)
+        s.page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                    deviceScaleFactor=1, mobile=False)
+        to_menu(s)
+        self.assertEqual(look.locked_levels(s.shot()), {3}, "the win was lost")
+
+    def two_buttons(self, s):
+        """Left down, right down, left up, right up: the browser tells the
+        middle two as moves. No button stays down: Exit under the pointer
+        does nothing, and a click still plays."""
+        to_menu(s)
+        page = s.page
+        x, y = s.at(*CLEAR)
+        page.mouse("mouseMoved", x, y)
+        for kind, button, buttons in (("mousePressed", "left", 1), ("mousePressed", "right", 3),
+                                      ("mouseReleased", "left", 2), ("mouseReleased", "right", 0)):
+            page.mouse(kind, x, y, button, buttons, 1)
+            time.sleep(0.1)
+        s.move(*EXIT)
+        time.sleep(0.5)
+        self.assertIsNone(s.wait_exit(1), "the left button stayed down: Exit ended the game")
+        self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
+        s.click(*PLAY, after=0.5)
+        self.assertEqual(Match(self, s, 1).numbers(), (1, 10, 0))
+
+    def key_released_while(self, code, key, vk, modifier):
+        """R down, the modifier down, R up, the modifier up: R is up, so the
+        match is not set up afresh at every frame and a fruit can be taken."""
+        def play(s):
+            to_menu(s)
+            s.click(*PLAY, after=0.5)
+            keys(s.page, ("keyDown", "KeyR", "r", 82, 0), ("keyDown", code, key, vk, modifier),
+                 ("keyUp", "KeyR", "r", 82, modifier), ("keyUp", code, key, vk, 0))
+            self.select_and_take(s, Match(self, s, 1))
+        return play
+
+    def short_clicks(self, s):
+        """10 ms presses, shorter than one turn of the page (a trackpad tap):
+        a menu button, a fruit, a double click."""
+        to_menu(s)
+        s.click(*PLAY, hold=0.01, after=0.5)
+        m = Match(self, s, 1)
+        self.assertEqual(m.numbers(), (1, 10, 0), "the 10 ms click on Play did nothing")
+        self.select_and_take(s, m, hold=0.01)
+
+    def test_input_and_time_whatever_the_order_of_events(self):
+        cases = {"start card hidden 10 s": self.card_hidden_then_started,
+                 "tab hidden and closed during the level-won panel": self.tab_hidden_and_closed_during_the_win,
+                 "left and right buttons pressed and released crossed": self.two_buttons,
+                 "R released while Ctrl is held": self.key_released_while("ControlLeft", "Control", 17, 2),
+                 "R released while Cmd is held": self.key_released_while("MetaLeft", "Meta", 91, 4),
+                 "10 ms clicks": self.short_clicks}
+        for name, play in cases.items():
+            with self.subTest(name), WebSession() as s:
+                play(s)
+                self.assertTrue(s.alive())
+
+
+class SoundUnderCard(unittest.TestCase):
+    """Nothing is mixed while the start card holds the game, whatever the
+    player does on the card; its button starts the sound with the game."""
+
+    def test_only_the_cards_button_starts_the_sound(self):
+        def beside_button(s):
+            x, y = s.element_centre("start-button")
+            if s.touch:
+                s.page.tap(x, y - 120)
+            else:
+                s.page.press(x, y - 120)
+
+        for name, touch in (("a click", False), ("a tap", True)):
+            for when, wait in (("while the game loads", 0), ("once the game waits", 1.0)):
+                with self.subTest("%s beside the button %s" % (name, when)), WebSession(touch=touch) as s:
+                    page = s.load()
+                    page.eval("Module.pcmCapture = []")
+                    time.sleep(wait)  # the game loads behind the card and waits there
+                    beside_button(s)
+                    time.sleep(1.5)
+                    self.assertEqual(s.card(), "start")
+                    loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
+                    self.assertEqual(page.eval(loud), 0, "sound played under the start card")
+                    s.begin()
+                    time.sleep(1.5)  # the intro's loop and cue
+                    self.assertGreater(page.eval(loud), 10, "no sound after the card's button")
+
+
+if __name__ == "__main__":
+    unittest.main()
