@@ -139,25 +139,29 @@ class Frames(unittest.TestCase):
         a pause; the menu, which draws with no pause, gives the page a turn
         once per animation frame (60 a second here), not as fast as it can."""
         def rate(page, seconds=2.0):
-            page.eval("Module.turnWork = []; window.framesAt = Module.framesShown")
+            """Turns, frames shown and the browser's animation frames a
+            second, counted over the same span (a loaded machine's animation
+            frames come slower than 60)."""
+            page.eval("""if (window.animationFrames === undefined) {
+                    window.animationFrames = 0;
+                    (function count() { window.animationFrames++; requestAnimationFrame(count); })();
+                }
+                Module.turnWork = []; window.framesAt = Module.framesShown; window.animationAt = animationFrames""")
             time.sleep(seconds)
-            turns, frames = page.eval("[Module.turnWork.length, Module.framesShown - window.framesAt]")
-            return turns / seconds, frames / seconds
+            turns, frames, animation = page.eval(
+                "[Module.turnWork.length, Module.framesShown - framesAt, animationFrames - animationAt]")
+            return turns / seconds, frames / seconds, animation / seconds
 
         with WebSession() as s:
             s.start()
             time.sleep(0.5)
-            intro_turns, intro_frames = rate(s.page)
+            intro_turns, intro_frames, _ = rate(s.page)
             s.key("space", after=0.5)
             s.move(700, 300)
-            menu_turns, _ = rate(s.page)
+            menu_turns, _, fps = rate(s.page)
             s.click(*PLAY, after=0.5)
             s.move(*NOWHERE)
-            match_turns, _ = rate(s.page)
-            fps = s.page.eval("""new Promise(function (resolve) {
-                var n = 0, t0 = performance.now();
-                function f() { if (++n < 60) requestAnimationFrame(f); else resolve(60000 / (performance.now() - t0)); }
-                requestAnimationFrame(f); })""", await_promise=True)
+            match_turns, _, _ = rate(s.page)
         print("turns a second: intro %.0f (frames %.1f), menu %.0f, match %.0f; animation frames %.0f"
               % (intro_turns, intro_frames, menu_turns, match_turns, fps))
         self.assertTrue(8 <= intro_frames <= 10.5, intro_frames)

@@ -262,14 +262,20 @@ class WebSession:
         game's tab again: a hidden page pauses the game."""
         page = self.page
         time.sleep(1.0)
-        page.drain()
-        urls = {}
-        for e in page.events:
-            info = e.get("params", {}).get("targetInfo", {})
-            if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
-                    and info.get("type") == "page" and info["targetId"] != page.id:
-                if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
-                    urls[info["targetId"]] = info["url"]
+        # A tab opened under load may still be blank: wait for its address.
+        end = time.time() + 10
+        while True:
+            page.drain()
+            urls = {}
+            for e in page.events:
+                info = e.get("params", {}).get("targetInfo", {})
+                if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged") \
+                        and info.get("type") == "page" and info["targetId"] != page.id:
+                    if info["url"] not in ("", "about:blank") or info["targetId"] not in urls:
+                        urls[info["targetId"]] = info["url"]
+            if all(u not in ("", "about:blank") for u in urls.values()) or time.time() > end:
+                break
+            time.sleep(0.2)
         page.events[:] = [e for e in page.events if not e.get("method", "").startswith("Target.")]
         for target in urls:
             page.send("Target.closeTarget", targetId=target)
