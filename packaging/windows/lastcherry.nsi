@@ -55,7 +55,9 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${PUBLISHER}, MIT licen
 !define MUI_WELCOMEPAGE_TITLE "Welcome to ${NAME}"
 !define MUI_WELCOMEPAGE_TEXT "A cherry tree, a pyramid of fruit, and the computer across the table. Take turns picking cherries: whoever takes the last one wins the level.$\r$\n$\r$\nThis installs ${NAME} ${VERSION} for you alone, in a folder of your own; it needs no administrator rights.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
-!define MUI_DIRECTORYPAGE_TEXT_TOP "${NAME} goes into its own folder, named ${NAME}, in the folder below. Your progress is kept there too."
+; The folder shown already ends in "Last Cherry" (OwnFolder): the game goes
+; there, not into another folder inside it.
+!define MUI_DIRECTORYPAGE_TEXT_TOP "${NAME} installs into the folder below, and keeps your progress there. Any other folder you choose gets a ${NAME} folder inside it."
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

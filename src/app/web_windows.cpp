@@ -1,6 +1,6 @@
-// The web link on Windows: the shell's "open" verb, which starts the
-// player's default browser. Never cmd.exe: "start " plus an address with
-// & or | in it would run other commands.
+// The web link on Windows: the shell's "open" verb (ShellExecuteExW), which
+// starts the player's default browser. Never cmd.exe: "start " plus an
+// address with & or | in it would run other commands.
 #include <allegro.h>
 #include <winalleg.h>
 #include <objbase.h>
@@ -52,7 +52,16 @@ void open_web() {
   try {
     std::thread([utf16] {
       const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-      ShellExecuteW(nullptr, L"open", utf16.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      SHELLEXECUTEINFOW run = {};
+      run.cbSize = sizeof run;
+      // This thread has no message loop and ends as soon as the call
+      // returns: the shell must finish the launch (DDE, a handler of its
+      // own) before it returns, not hand it on to this thread.
+      run.fMask = SEE_MASK_NOASYNC;
+      run.lpVerb = L"open";
+      run.lpFile = utf16.c_str();
+      run.nShow = SW_SHOWNORMAL;
+      ShellExecuteExW(&run);
       if (com) CoUninitialize();
     }).detach();
   } catch (const std::system_error &) {

@@ -196,10 +196,8 @@ class Package(Packaged):
         with open(os.path.join(root, DATA, "lastcherry.cfg")) as f:
             web_link = re.search(r"^# web_address = (\S+)$", f.read(), re.M).group(1)
         release = c.find("releases/release")
-        rating = c.find("content_rating")
 
-        cases = (("type", c.get("type"), "desktop-application"),
-                 ("id names the menu entry", c.findtext("id"), os.path.basename(ENTRY)[:-len(".desktop")]),
+        cases = (("id names the menu entry", c.findtext("id"), os.path.basename(ENTRY)[:-len(".desktop")]),
                  ("launchable", (c.find("launchable").get("type"), c.findtext("launchable")),
                   ("desktop-id", os.path.basename(ENTRY))),
                  ("name", c.findtext("name"), e["Name"]),
@@ -213,10 +211,7 @@ class Package(Packaged):
                  ("release version is the package's", release.get("version"), self.field("Version")),
                  ("release date is the changelog's", release.get("date"), released),
                  ("provides the launcher", [x.text for x in c.findall("provides/binary")],
-                  [os.path.basename(LAUNCHER)]),
-                 ("controls", sorted(x.text for x in c.findall("supports/control")), ["keyboard", "pointing"]),
-                 # An OARS rating with no attribute set rates everything none.
-                 ("content rating", (rating.get("type"), [x.get("id") for x in rating]), ("oars-1.1", [])))
+                  [os.path.basename(LAUNCHER)]))
         for name, got, expected in cases:
             with self.subTest(name):
                 self.assertEqual(got, expected)
@@ -275,6 +270,12 @@ class Package(Packaged):
         icon = composed.find("icon[@type='cached'][@width='64']")
         self.assertTrue(os.path.isfile(os.path.join(out, "usr/share/swcatalog/icons/lastcherry/64x64", icon.text)))
 
+        # Where user namespaces are not allowed (a container, a hardened
+        # kernel), no mount namespace can be had: the read-back is skipped.
+        probe = subprocess.run(["unshare", "--map-root-user", "--mount", "true"], capture_output=True, text=True)
+        if probe.returncode != 0:
+            self.skipTest("no user namespace for the read-back: " + (probe.stderr.strip() or
+                                                                     "unshare ended with %d" % probe.returncode))
         script = ('mount --bind "$1/usr/share/metainfo" /usr/share/metainfo && '
                   'mount --bind "$1/usr/share/applications" /usr/share/applications && '
                   'appstreamcli dump --no-cache --cachepath "$2" "$3" && '

@@ -22,6 +22,7 @@ from PIL import Image
 import look
 from harness import ASSET_DIR, BUILD, GAME_DIR, Session
 from test_match import Match
+from test_windows import read_box
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Last Cherry"
 # The pictures the asset generator drew for the installer's pages.
@@ -288,17 +289,18 @@ class Installer(unittest.TestCase):
         """Installs with the pages a player sees, pressing Enter on each: the
         welcome page, the folder, the progress, and the finish page, where
         finish_keys are pressed before Finish. Returns the screenshots of the
-        welcome and finish pages."""
+        welcome and finish pages, and what the folder page said (read_box)."""
         s = self.s
         s.start(command=("wine", setup_exe()), wait_window=False, cwd=s.tmp)
         wid = self.window("Last Cherry Setup")
         welcome = self.wait_page(wid, SIDE_PICTURE)
         self.keys(wid, "Return")  # Next
+        folder_page = read_box(s, "Last Cherry Setup")
         self.keys(wid, "Return")  # Install, in the folder as it stands
         finish = self.wait_page(wid, SIDE_PICTURE)
         self.keys(wid, *finish_keys, "Return")  # Finish
         self.assertEqual(s.wait_exit(30), 0)
-        return welcome, finish
+        return welcome, folder_page, finish
 
     def test_pages_in_the_games_look(self):
         """The welcome and finish pages show the generated side picture; the
@@ -313,12 +315,19 @@ class Installer(unittest.TestCase):
     def pages_in_the_games_look(self):
         self.assertIsNone(self.entry(), "the prefix already has Last Cherry installed")
         desktop = self.unix(self.folders()[2] + r"\Last Cherry.lnk")
-        welcome, finish = self.click_through()
+        welcome, folder_page, finish = self.click_through()
         for shot in (welcome, finish):
             self.assertLess(picture_difference(shot, SIDE_PICTURE), 12)
             self.assertGreater(picture_difference(shot, HEADER_PICTURE), 30, "a picture, but not the side one")
         entry = self.entry()
         self.folder = self.unix(entry["InstallLocation"])
+        # The folder page shows the game's own folder and says the game goes
+        # there, which is where it went: not into another one inside it.
+        self.assertEqual(folder_page["edit"], [self.folders()[0] + r"\Programs\Last Cherry"])
+        self.assertEqual(entry["InstallLocation"], folder_page["edit"][0])
+        said = [t for t in folder_page["text"] if "folder below" in t]
+        self.assertEqual(len(said), 1, folder_page["text"])
+        self.assertRegex(said[0], r"^Last Cherry installs into the folder below\b")
 
         # "Play Last Cherry now" was ticked: the game is on its menu, its
         # pictures found in its own folder, level 1 open and the others locked.

@@ -28,10 +28,21 @@ def to_menu_with_browser(s, address=None):
     return record
 
 
-# What web_address may hold, and what not (test_windows plays the same table).
-REFUSED_ADDRESSES = ("calc", "file:///etc/passwd", "javascript:alert(1)", "mailto:someone@example.org",
-                     "ftp://x.example/", "http:///etc/passwd")
-TAKEN_ADDRESSES = ("http://x.example/", "HTTPS://x", "http://x.example/a page with \"quotes\" and 'more'")
+def web_addresses():
+    """What web_address may hold, and what not: tests/web_addresses.tsv, the
+    table the unit tests and every platform's scenarios play. Returns the
+    taken addresses and the refused ones."""
+    table = {"taken": [], "refused": []}
+    with open(os.path.join(os.path.dirname(__file__), "..", "web_addresses.tsv"), encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line and not line.startswith("#"):
+                kind, address = line.split("\t", 1)
+                table[kind].append(address)
+    return tuple(table["taken"]), tuple(table["refused"])
+
+
+TAKEN_ADDRESSES, REFUSED_ADDRESSES = web_addresses()
+REFUSED_LINE = "lastcherry: web_address is not an http:// or https:// address in lastcherry.cfg"
 
 
 class WebLink(unittest.TestCase):
@@ -85,8 +96,7 @@ class WebLink(unittest.TestCase):
                     s.start(wait_window=False)
                     self.assertEqual(s.wait_exit(5), 1)
                     lines = [l for l in s.stderr().splitlines() if l.startswith("lastcherry:")]
-                    self.assertEqual(lines, ["lastcherry: web_address is not an http:// or https:// "
-                                             "address in lastcherry.cfg"])
+                    self.assertEqual(lines, [REFUSED_LINE])
                     continue
                 record = to_menu_with_browser(s, address)
                 s.press(*MENU_LINK, 0.1)

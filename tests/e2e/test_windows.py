@@ -13,14 +13,16 @@ import unittest
 import urllib.parse
 
 from harness import BUILD, Session
-from test_web import MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, TAKEN_ADDRESSES, to_menu_with_browser
+from test_web import (MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, REFUSED_LINE, TAKEN_ADDRESSES,
+                      to_menu_with_browser)
 
 MESSAGE_BOX = os.environ.get("LASTCHERRY_MESSAGE_BOX", os.path.join(BUILD, "tests", "wine", "message_box.exe"))
 
 
 def read_box(s, caption="Last Cherry"):
-    """What the message box with that caption shows: {"text": [...],
-    "button": [(text, x, y)], "icon": ..., "foreground": ...}."""
+    """What the message box (or other dialog) with that caption shows:
+    {"text": [...], "edit": [...], "button": [(text, x, y)], "icon": ...,
+    "foreground": ...}."""
     out = os.path.join(s.tmp, "message_box.txt")
     # Into a file, not a pipe: Wine's helper processes, when this is the
     # first Wine program of the session, would hold a pipe open.
@@ -29,25 +31,26 @@ def read_box(s, caption="Last Cherry"):
                               stderr=subprocess.DEVNULL, timeout=60)
     if done.returncode != 0:
         raise AssertionError("no message box %r appeared" % caption)
-    box = {"text": [], "button": []}
+    box = {"text": [], "edit": [], "button": []}
     with open(out, encoding="utf-8") as f:
         for line in f.read().splitlines():
             kind, _, rest = line.partition(" ")
             if kind == "button":
                 text, x, y = rest.rsplit(" ", 2)
                 box["button"].append((text, int(x), int(y)))
-            elif kind == "text":
-                box["text"].append(rest)
+            elif kind in ("text", "edit"):
+                box[kind].append(rest)
             else:
                 box[kind] = rest
     return box
 
 
 def canonical(address):
-    """An address as a browser takes it: scheme and host in lower case, "/"
-    for an empty path."""
+    """An address as the shell hands it on: scheme and host in lower case,
+    "/" for an empty path, and no user name or password (Wine's shell drops
+    them)."""
     parts = urllib.parse.urlsplit(address)
-    return urllib.parse.urlunsplit((parts.scheme.lower(), parts.netloc.lower(), parts.path or "/",
+    return urllib.parse.urlunsplit((parts.scheme.lower(), parts.netloc.rpartition("@")[2].lower(), parts.path or "/",
                                     parts.query, parts.fragment))
 
 
@@ -164,9 +167,7 @@ class WebLink(unittest.TestCase):
         for name, address in WHOLE.items():
             with self.subTest(address=name), Session() as s:
                 record = to_menu_with_browser(s, address)
-                # Held half a second: a 0.1 s press on the link was missed in
-                # 2 starts of 6 under Wine (ShellExecuteW never called).
-                s.press(*MENU_LINK, 0.5)
+                s.press(*MENU_LINK, 0.1)  # an ordinary click
                 launched = self.launches(record, 1)
                 self.assertEqual(len(launched), 1, launched)
                 self.assertEqual([urllib.parse.unquote(a) for a in launched[0]], [address])
@@ -183,17 +184,17 @@ class WebLink(unittest.TestCase):
                         f.write("[game]\nweb_address = %s\n" % address)
                     s.start(wait_window=False)
                     box = read_box(s)
-                    line = "lastcherry: web_address is not an http:// or https:// address in lastcherry.cfg"
-                    self.assertEqual(box["text"], [line])
+                    self.assertEqual(box["text"], [REFUSED_LINE])
                     close_box(s, box)
                     self.assertEqual(s.wait_exit(10), 1)
-                    self.assertEqual([l for l in s.stderr().splitlines() if l.startswith("lastcherry:")], [line])
+                    self.assertEqual([l for l in s.stderr().splitlines() if l.startswith("lastcherry:")],
+                                     [REFUSED_LINE])
                     continue
                 record = to_menu_with_browser(s, address)
-                s.press(*MENU_LINK, 0.5)  # test_address_arrives_whole says why
+                s.press(*MENU_LINK, 0.1)
                 launched = self.launches(record, 1)
-                # The shell hands on the address canonical: the scheme in lower
-                # case, "/" for an empty path ("HTTPS://x" opens https://x/).
+                # The shell hands on the address canonical ("HTTPS://x" opens
+                # https://x/).
                 self.assertEqual([[canonical(urllib.parse.unquote(a)) for a in args] for args in launched],
                                  [[canonical(address)]])
                 s.key("Escape")

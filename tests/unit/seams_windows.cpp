@@ -1,10 +1,12 @@
-// The browser's start on Windows: the shell's ShellExecuteW, recorded as
-// {verb, address} in UTF-8, and the call with the COM mode of the thread
-// that made it. The game calls it through its import pointer, which the
-// linker routes here.
+// The browser's start on Windows: the shell's ShellExecuteExW, recorded as
+// {verb, address} in UTF-8, and the call with whether it waits for the
+// launch (SEE_MASK_NOASYNC) and the COM mode of the thread that made it.
+// The game calls it through its import pointer, which the linker routes
+// here; ShellExecuteW too, so that a call of it is seen, never made.
 #include <allegro.h>
 #include <winalleg.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -33,14 +35,23 @@ HINSTANCE WINAPI shell_execute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWST
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));  // above 32: success
 }
 
+BOOL WINAPI shell_execute_ex(SHELLEXECUTEINFOW *run) {
+  const bool waits = run->cbSize == sizeof *run && (run->fMask & SEE_MASK_NOASYNC);
+  seams::record_launch({utf8(run->lpVerb), utf8(run->lpFile)},
+                       std::string("ShellExecuteExW") + (waits ? " waiting" : "") + ", COM " + com_mode());
+  run->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" {
 HINSTANCE(WINAPI *__wrap___imp_ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) = shell_execute;
+BOOL(WINAPI *__wrap___imp_ShellExecuteExW)(SHELLEXECUTEINFOW *) = shell_execute_ex;
 }
 
 std::vector<std::string> seams::browser(const std::string &address) { return {"open", address}; }
-const char *const seams::launcher = "ShellExecuteW, COM apartment";
+const char *const seams::launcher = "ShellExecuteExW waiting, COM apartment";
 
 // Windows replaces a file with _commit and MoveFileEx, which no seam sees.
 const bool seams::sees_file_steps = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,42 +114,40 @@ TEST_F(web, overlong_setting_ends_start_up) {
   EXPECT_EQ(std::string(lc::archive_password), std::string(sizeof lc::archive_password - 1, 'x'));
 }
 
+struct address_case {
+  std::string address;
+  bool taken;
+};
+
+// The cases of tests/web_addresses.tsv, which every platform's scenarios
+// play too: "taken" or "refused", a tab, the address.
+std::vector<address_case> shared_addresses() {
+  std::vector<address_case> cases;
+  std::istringstream lines(file_bytes(WEB_ADDRESSES).value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    const std::string label = line.substr(0, tab);
+    if (tab == std::string::npos || (label != "taken" && label != "refused")) ADD_FAILURE() << "not a case: " << line;
+    cases.push_back({line.substr(tab + 1), label == "taken"});
+  }
+  return cases;
+}
+
 // The link opens what the address names, so only web pages may be named:
 // anything else ends start-up with a line that says so.
 TEST_F(web, only_web_addresses_are_taken) {
-  struct address_case {
-    const char *address;
-    bool taken;
-  };
-  const address_case cases[] = {
-      {"http://example.org", true},
-      {"https://en.wikipedia.org/wiki/Nim", true},
-      {"HTTPS://x", true},
-      {"HtTp://x.example:8080/a?b#c", true},
-      {"http://user:pw@x.example/", true},
-      {"http://[::1]:8000/", true},
-      {"http://x.example/a page \"quoted\"", true},
-      {"calc", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"mailto:someone@example.org", false},
-      {"ftp://x.example/", false},
-      {"http:x.example", false},
-      {"http://", false},
-      {"http:///etc/passwd", false},
-      {"https://:443/", false},
-      {"http://user@/", false},
-      {"http://[]/", false},
-      {"http:// calc", false},
-      {" http://x.example", false},
-      {"", false},
-  };
+  std::vector<address_case> cases = shared_addresses();
+  ASSERT_FALSE(cases.empty()) << "no cases in " WEB_ADDRESSES;
+  // No lastcherry.cfg can hold these: Allegro's reader trims blanks, and an
+  // empty value keeps the default.
+  cases.push_back({" http://x.example", false});
+  cases.push_back({"", false});
   for (const address_case &c : cases) {
-    EXPECT_EQ(lc::is_web_address(c.address), c.taken) << c.address;
+    EXPECT_EQ(lc::is_web_address(c.address.c_str()), c.taken) << c.address;
     scratch_dir dir;
-    write_file("lastcherry.cfg", std::string("[game]\nweb_address = ") + c.address + "\n");
-    // Allegro's reader trims blanks, and an empty value keeps the default.
-    if (c.taken || c.address[0] == ' ' || !c.address[0]) continue;
+    write_file("lastcherry.cfg", "[game]\nweb_address = " + c.address + "\n");
+    if (c.taken || c.address.empty() || c.address[0] == ' ') continue;
     EXPECT_EXIT(lc::read_settings(), testing::ExitedWithCode(1),
                 "lastcherry: web_address is not an http:// or https:// address in lastcherry.cfg")
         << c.address;

@@ -2,10 +2,17 @@
 // a slow shell does not hold the game.
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+#include <winalleg.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,15 +21,35 @@
 
 namespace {
 
+// How many threads this process has now.
+size_t threads() {
+  size_t n = 0;
+  HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (all == INVALID_HANDLE_VALUE) return 0;
+  THREADENTRY32 t;
+  t.dwSize = sizeof t;
+  for (BOOL more = Thread32First(all, &t); more; more = Thread32Next(all, &t))
+    if (t.th32OwnerProcessID == GetCurrentProcessId()) n++;
+  CloseHandle(all);
+  return n;
+}
+
 class shell_web : public testing::Test {
  protected:
   std::string saved = lc::web_address;
+  size_t idle = threads();
+  size_t launches = 0;  // the launches the test makes
   void SetUp() override {
     seams::clear();
     lc::web_press(false);
   }
+  // Once every thread the presses started has ended, no launch can come
+  // later: those recorded are all there are, and none lands in the next test.
   void TearDown() override {
-    seams::wait_spawned(0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !(ended = threads() <= idle); i++) Sleep(10);
+    EXPECT_TRUE(ended) << threads() - idle << " launch threads still run";
+    EXPECT_EQ(seams::spawned.size(), launches);
     std::strcpy(lc::web_address, saved.c_str());
     seams::clear();
   }
@@ -48,12 +75,15 @@ const shell_case cases[] = {
 
 class shell_address : public shell_web, public testing::WithParamInterface<shell_case> {};
 
+// From a thread of its own that the shell holds until the launch is done
+// (ShellExecuteExW with SEE_MASK_NOASYNC): the thread ends right after.
 TEST_P(shell_address, opens_once_encoded_from_an_apartment_thread) {
   std::strcpy(lc::web_address, GetParam().address);
   lc::web_press(true);
+  launches = 1;
   ASSERT_EQ(seams::wait_spawned(1), 1u);
   EXPECT_EQ(seams::spawned[0], (std::vector<std::string>{"open", GetParam().shell_gets}));
-  EXPECT_EQ(seams::spawned_files[0], "ShellExecuteW, COM apartment");
+  EXPECT_EQ(seams::spawned_files[0], "ShellExecuteExW waiting, COM apartment");
 }
 
 INSTANTIATE_TEST_SUITE_P(addresses, shell_address, testing::ValuesIn(cases),
@@ -62,17 +92,36 @@ INSTANTIATE_TEST_SUITE_P(addresses, shell_address, testing::ValuesIn(cases),
 // The shell answers when it likes: the press returns at once, and the
 // address the thread holds is its own copy.
 TEST_F(shell_web, a_slow_shell_does_not_hold_the_game) {
+  struct shell {
+    std::mutex lock;
+    std::condition_variable entered;
+    int inside = 0;
+  };
+  auto held = std::make_shared<shell>();
   std::promise<void> answer;
   std::shared_future<void> answered = answer.get_future().share();
-  seams::on_launch = [answered] { answered.wait(); };
+  seams::on_launch = [held, answered] {
+    {
+      std::lock_guard<std::mutex> hold(held->lock);
+      held->inside++;
+    }
+    held->entered.notify_all();
+    answered.wait();
+  };
   std::strcpy(lc::web_address, "http://x.example/first");
   const auto start = std::chrono::steady_clock::now();
   lc::web_press(true);
   lc::web_press(false);
   std::strcpy(lc::web_address, "http://x.example/second");
   lc::web_press(true);
+  launches = 2;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-  EXPECT_EQ(seams::wait_spawned(0), 0u) << "no start can have finished yet";
+  {
+    // Both addresses reach the shell, which holds both: the game went on.
+    std::unique_lock<std::mutex> hold(held->lock);
+    EXPECT_TRUE(held->entered.wait_for(hold, std::chrono::seconds(2), [&] { return held->inside == 2; }))
+        << held->inside << " of 2 launches reached the shell";
+  }
   answer.set_value();
   ASSERT_EQ(seams::wait_spawned(2), 2u);
   std::vector<std::string> addresses = {seams::spawned[0][1], seams::spawned[1][1]};

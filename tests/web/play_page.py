@@ -15,7 +15,8 @@ import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
 from test_match import NOWHERE, Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
-from test_web import MATCH_LINK, MENU_LINK, PLAY  # noqa: E402
+from test_web import (MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, REFUSED_LINE,  # noqa: E402
+                      TAKEN_ADDRESSES)
 
 BIRD_BAND = (0, 95, 800, 185)   # where the flock flies
 BELOW_BIRDS = (0, 200, 800, 600)
@@ -316,18 +317,27 @@ class Failures(unittest.TestCase):
             keep_screenshot(s, "failure-damaged-archive")
 
     def test_a_web_address_of_another_kind_shows_the_desktops_line(self):
-        """Settings beside the page are read by the desktop's rules."""
-        cfg = "[game]\nweb_address = javascript:alert(1)\n"
-
+        """Settings beside the page are read by the desktop's rules: each
+        refused address of the shared table shows the desktop's line, and
+        with each taken one the game starts."""
         def prepare_desktop(folder):
             with open(os.path.join(folder, "lastcherry.cfg"), "w") as f:
-                f.write(cfg)
+                f.write("[game]\nweb_address = %s\n" % REFUSED_ADDRESSES[0])
 
         line = self.desktop_line(prepare_desktop)
-        self.assertTrue(line.startswith("lastcherry: "), line)
-        with WebSession(files={"lastcherry.cfg": cfg}) as s:
-            s.load(wait_card="failure")
-            self.assertEqual(s.failure_line(), line)
+        self.assertEqual(line, REFUSED_LINE)
+        with WebSession() as s:
+            for address in REFUSED_ADDRESSES + TAKEN_ADDRESSES:
+                with self.subTest(address=address):
+                    # Fetched afresh at each load (no-cache).
+                    with open(os.path.join(s.site, "lastcherry.cfg"), "w") as f:
+                        f.write("[game]\nweb_address = %s\n" % address)
+                    if address in REFUSED_ADDRESSES:
+                        s.load(wait_card="failure")
+                        self.assertEqual(s.failure_line(), line)
+                    else:
+                        s.start()
+                        self.assertTrue(s.alive(), s.card())
 
     def test_missing_data_and_no_webassembly_show_a_line(self):
         cases = {"missing data": (lambda d: os.remove(os.path.join(d, "lastcherry.data")), None,

@@ -6,9 +6,12 @@
  *   foreground yes|no        whether it is in front of every other window
  *   icon error|warning|information|question|none|other
  *   text LINE                its message
+ *   edit TEXT                each text field (an installer's folder)
  *   button TEXT X Y          each button, with its centre in screen
  *                            coordinates (under Wine, the X screen's)
  *
+ * Any dialog with that caption (trailing spaces aside) is read the same
+ * way: the installer's pages.
  * Exits 1 when no such box appears. */
 #define UNICODE
 #include <windows.h>
@@ -32,6 +35,8 @@ static BOOL CALLBACK find_box(HWND w, LPARAM unused) {
   (void)unused;
   if (!IsWindowVisible(w) || !GetClassNameW(w, cls, 64) || wcscmp(cls, L"#32770") != 0) return TRUE;
   GetWindowTextW(w, title, 256);
+  /* NSIS's pages after the first end their caption in a space. */
+  for (size_t n = wcslen(title); n > 0 && title[n - 1] == L' '; n--) title[n - 1] = 0;
   if (wcscmp(title, caption) != 0) return TRUE;
   found = w;
   return FALSE;
@@ -103,6 +108,13 @@ static BOOL CALLBACK print_part(HWND w, LPARAM unused) {
   GetWindowTextW(w, text, 2048);
   if (_wcsicmp(cls, L"Static") == 0 && text[0]) {
     fputs("text ", stdout);
+    print_utf8(text);
+    fputs("\n", stdout);
+  } else if (_wcsicmp(cls, L"Edit") == 0) {
+    /* A text field of another process answers only WM_GETTEXT. */
+    DWORD_PTR unused_result;
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, 2048, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, &unused_result)) text[0] = 0;
+    fputs("edit ", stdout);
     print_utf8(text);
     fputs("\n", stdout);
   } else if (_wcsicmp(cls, L"Button") == 0) {
