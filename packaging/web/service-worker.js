@@ -53,18 +53,20 @@ self.addEventListener('activate', function (e) {
 });
 
 // The settings a host places beside the page: the host's own while it
-// answers, the last copy seen when it does not, and none (a 404, as the
-// page expects of a host without them) when there is no copy either.
+// answers, the last copy seen when it does not (or answers with an error),
+// and none (a 404, as the page expects of a host without them) when there
+// is no copy either. A host's 404 forgets the copy.
 function settings(request) {
   return caches.open(SETTINGS_CACHE).then(function (cache) {
+    function kept(otherwise) {
+      return cache.match(SETTINGS).then(function (r) { return r || otherwise; });
+    }
     return fetch(request).then(function (r) {
-      if (r.ok) cache.put(SETTINGS, r.clone());
-      else if (r.status === 404) cache.delete(SETTINGS);
-      return r;
+      if (r.ok) return cache.put(SETTINGS, r.clone()).then(function () { return r; });
+      if (r.status === 404) return cache.delete(SETTINGS).then(function () { return r; });
+      return kept(r);
     }, function () {
-      return cache.match(SETTINGS).then(function (r) {
-        return r || new Response('', { status: 404, statusText: 'Not Found' });
-      });
+      return kept(new Response('', { status: 404, statusText: 'Not Found' }));
     });
   });
 }

@@ -3,12 +3,14 @@ manifest's full screen, landscape and icons; after one visit it starts and
 plays with the host gone; a new build on the host is taken whole on the
 next visit, never a file of one build with those of another."""
 import base64
+import glob
 import hashlib
 import json
 import os
 import re
 import time
 import unittest
+import zipfile
 
 import numpy
 from PIL import Image
@@ -21,19 +23,33 @@ BELOW_BIRDS = (0, 200, 800, 600)   # the intro, clear of the flock
 GAME_FILES = ("index.html", "lastcherry.js", "lastcherry.wasm", "lastcherry.data")
 
 
-def worker_state(s):
-    """The state of the page's service worker: its active one's, 'waiting'
-    while a newer one waits for it, or None without a worker."""
-    return s.page.eval("""navigator.serviceWorker.getRegistration().then(function (r) {
-        return !r ? null : r.waiting ? 'waiting' : r.active ? r.active.state : 'installing';
-    })""", await_promise=True)
+def open_app(s):
+    """Opens the session's browser, with the service workers' versions
+    reported (see wait_worker)."""
+    s.open_browser()
+    s.page.send("ServiceWorker.enable")
+    return s
 
 
-def wait_worker(s, state, timeout=30):
+def wait_worker(s, folder, status, newer_than=-1, timeout=30):
+    """Waits until a version newer than newer_than of the worker of the
+    site's folder (an address) has status (installed: waiting for the older
+    one's pages to go; activated; redundant: discarded), as the browser
+    reports it; returns its id."""
+    script = folder + "service-worker.js"
     deadline = time.time() + timeout
-    while worker_state(s) != state:
+    while True:
+        s.page.drain()
+        versions = {}
+        for e in s.page.events:
+            if e.get("method") == "ServiceWorker.workerVersionUpdated":
+                for v in e["params"]["versions"]:
+                    versions[int(v["versionId"])] = v
+        for vid, v in sorted(versions.items()):
+            if vid > newer_than and v["scriptURL"] == script and v["status"] == status:
+                return vid
         if time.time() > deadline:
-            raise TimeoutError("the worker is %s, not %s" % (worker_state(s), state))
+            raise TimeoutError("no worker of %s is %s: %s" % (script, status, versions))
         time.sleep(0.1)
 
 
@@ -45,12 +61,13 @@ def plays_the_intro_and_menu(test, s):
     test.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
 
 
-def new_build(folder, tag):
+def new_build(folder, tag, torn=False):
     """Makes the served folder another build, as the build would: each game
     file changed in a way its loader ignores (a comment, a wasm custom
     section, bytes past the data's last file), the page and the worker
     named for it, the worker's sums those of the new files. Returns the
-    build's name."""
+    build's name. torn: then the wasm of a third build, as a host updated
+    again while a worker stores its files leaves it."""
     def replace(name, data):
         path = os.path.join(folder, name)
         os.unlink(path)  # a link to the build's own file: never write through it
@@ -74,6 +91,8 @@ def new_build(folder, tag):
         worker = re.sub(r"('%s': ')\w+'" % re.escape(name),
                         lambda m: m.group(1) + hashlib.sha256(read(name)).hexdigest() + "'", worker)
     replace("service-worker.js", worker.encode())
+    if torn:
+        replace("lastcherry.wasm", read("lastcherry.wasm") + bytes([0, len(section)]) + section)
     return build
 
 
@@ -95,13 +114,13 @@ class Visits:
 
     def load(self):
         self.s.page.drain()
-        self.s.page.events[:] = []
+        self.start = len(self.s.page.events)
         self.s.load()  # the start card shows once the data has arrived
 
     def received(self):
         self.s.page.drain()
         got = {}
-        for e in self.s.page.events:
+        for e in self.s.page.events[self.start:]:
             if e.get("method") != "Network.responseReceived":
                 continue
             name = e["params"]["response"]["url"].rsplit("/", 1)[-1]
@@ -133,6 +152,17 @@ class Installable(unittest.TestCase):
                 # (this Chromium gives its enums' C++ names: kFullscreen)
                 self.assertEqual(re.sub("^k", "", parsed["display"]).lower(), "fullscreen")
                 self.assertEqual(re.sub("^k", "", parsed["orientation"]).lower(), "landscape")
+            # The zip holds the same files as the folder.
+            zips = glob.glob(os.path.join(SITE, "..", "lastcherry-web-*.zip"))
+            self.assertEqual(len(zips), 1)
+            with zipfile.ZipFile(zips[0]) as z:
+                self.assertEqual(sorted(z.namelist()), sorted(os.listdir(SITE)))
+                for name in z.namelist():
+                    with open(os.path.join(SITE, name), "rb") as f:
+                        self.assertEqual(z.read(name), f.read(), name)
+            for name in ("lastcherry.webmanifest", "service-worker.js", "apple-touch-icon.png"):
+                self.assertIn(name, os.listdir(SITE))
+
             icons = {(i["sizes"], i.get("purpose", "any")): i["src"] for i in manifest["icons"]}
             self.assertEqual(set(icons), {("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")})
 
@@ -149,7 +179,7 @@ class Installable(unittest.TestCase):
                 });
                 return out;
             })()""")
-            self.assertEqual(head["theme-color"], sky)
+            self.assertNotIn("theme-color", head)  # a desktop's browser looks as before
             for name in ("apple-mobile-web-app-capable", "mobile-web-app-capable"):
                 self.assertEqual(head[name], "yes")
             self.assertEqual(head["apple-mobile-web-app-title"], "Last Cherry")
@@ -193,8 +223,8 @@ class Installable(unittest.TestCase):
 class Offline(unittest.TestCase):
     def test_after_one_visit_the_game_starts_and_plays_with_the_host_gone(self):
         with WebSession(files={"lastcherry.cfg": "[game]\n"}) as s:
-            s.load()
-            wait_worker(s, "activated")
+            open_app(s).load()
+            wait_worker(s, s.url, "activated")
             # The host's settings are read afresh while it answers, by a page the worker serves.
             with open(os.path.join(s.site, "lastcherry.cfg"), "w") as f:
                 f.write("[game]\n# changed\n")
@@ -210,8 +240,8 @@ class Offline(unittest.TestCase):
 
     def test_without_settings_the_host_gone_answers_as_a_missing_file(self):
         with WebSession() as s:
-            s.load()
-            wait_worker(s, "activated")
+            open_app(s).load()
+            wait_worker(s, s.url, "activated")
             s.server.terminate()
             s.server.wait()
             s.load()
@@ -222,17 +252,18 @@ class Offline(unittest.TestCase):
 
 
 class Update(unittest.TestCase):
+    def first_visit(self, s):
+        open_app(s)
+        s.store_progress("2")
+        visits = Visits(s)
+        a = sums(s.site)
+        visits.load()
+        self.assertEqual(visits.received(), a)
+        return visits, a, s.page.eval("window.lastcherryVersion"), wait_worker(s, s.url, "activated")
+
     def test_a_new_build_is_taken_whole_on_the_next_visit_and_progress_stays(self):
         with WebSession() as s:
-            s.open_browser()
-            s.store_progress("2")
-            visits = Visits(s)
-            a = sums(s.site)
-            visits.load()
-            first = s.page.eval("window.lastcherryVersion")
-            self.assertEqual(visits.received(), a)
-            wait_worker(s, "activated")
-
+            visits, a, first, old = self.first_visit(s)
             b_name = new_build(s.site, "b")
             b = sums(s.site)
             self.assertTrue(all(a[n] != b[n] for n in GAME_FILES))
@@ -240,14 +271,14 @@ class Update(unittest.TestCase):
             # while the new one is stored beside it.
             visits.load()
             self.assertEqual(s.page.eval("window.lastcherryVersion"), first)
-            wait_worker(s, "waiting")
+            new = wait_worker(s, s.url, "installed", old)
             self.assertEqual(visits.received(), a)
             plays_the_intro_and_menu(self, s)
             self.assertEqual(visits.received(), a)
 
             # Once no page of the old build is open, the next visit is the new build, whole.
             s.page.goto("about:blank")
-            time.sleep(0.5)
+            wait_worker(s, s.url, "activated", new - 1)
             visits.load()
             self.assertEqual(s.page.eval("window.lastcherryVersion"), b_name)
             self.assertEqual(visits.received(), b)
@@ -258,6 +289,49 @@ class Update(unittest.TestCase):
             # The old build's cache is gone; the settings' own stays.
             self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c != "settings"], [b_name])
 
+    def test_a_build_torn_on_the_host_is_not_taken(self):
+        with WebSession() as s:
+            visits, a, first, old = self.first_visit(s)
+            new_build(s.site, "b", torn=True)
+            visits.load()
+            wait_worker(s, s.url, "redundant", old)
+            s.page.goto("about:blank")
+            visits.load()
+            self.assertEqual(s.page.eval("window.lastcherryVersion"), first)
+            self.assertEqual(visits.received(), a)
+            plays_the_intro_and_menu(self, s)
+            self.assertEqual(look.locked_levels(s.shot()), {3})
+
+
+class Folders(unittest.TestCase):
+    def test_two_folders_of_a_host_keep_their_own_copies(self):
+        def other_folder(site):
+            os.makedirs(os.path.join(site, "other"))
+            for name in os.listdir(SITE):
+                os.symlink(os.path.abspath(os.path.join(SITE, name)), os.path.join(site, "other", name))
+        with WebSession(prepare=other_folder) as s:
+            root = s.url
+            other = s.url = root + "other/"
+            open_app(s).load()
+            old = wait_worker(s, other, "activated")
+            s.url = root
+            s.load()
+            wait_worker(s, root, "activated")
+            s.url = other
+            b_name = new_build(os.path.join(s.site, "other"), "b")
+            s.load()
+            new = wait_worker(s, other, "installed", old)
+            s.page.goto("about:blank")
+            wait_worker(s, other, "activated", new - 1)
+            s.load()
+            self.assertEqual(s.page.eval("window.lastcherryVersion"), b_name)
+            # The new build in other/ dropped its own old copy, not the root's.
+            s.server.terminate()
+            s.server.wait()
+            s.url = root
+            s.load()
+            self.assertNotEqual(s.page.eval("window.lastcherryVersion"), b_name)
+            plays_the_intro_and_menu(self, s)
 
 if __name__ == "__main__":
     unittest.main()
