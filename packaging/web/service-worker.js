@@ -36,7 +36,14 @@ function store(cache, name) {
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(CACHE).then(function (cache) {
-    return Promise.all(FILES.map(function (name) { return store(cache, name); }));
+    var failed = null;
+    return Promise.all(FILES.map(function (name) {
+      return store(cache, name).catch(function (e) { failed = failed || e; });
+    })).then(function () {
+      if (!failed) return;
+      // Nothing of a build that did not arrive whole stays on the player's disk.
+      return caches.delete(CACHE).then(function () { throw failed; });
+    });
   }).then(function () {
     // The settings as the first visit read them (it came before the worker),
     // for a visit with the host gone.

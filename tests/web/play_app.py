@@ -301,6 +301,9 @@ class Update(unittest.TestCase):
             self.assertEqual(visits.received(), a)
             plays_the_intro_and_menu(self, s)
             self.assertEqual(look.locked_levels(s.shot()), {3})
+            # Nor is what it stored before it failed kept.
+            caches = s.page.eval("caches.keys()", await_promise=True)
+            self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c != "settings"], [first])
 
 
 class Folders(unittest.TestCase):
