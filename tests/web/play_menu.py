@@ -20,7 +20,7 @@ class Menu(test_menu.Menu):
 
     def test_leaving_shows_the_end_card_and_play_again_restarts(self):
         for how in ("exit button", "escape"):
-            with self.subTest(how=how), WebSession() as s:
+            with self.subTest(how=how), self.session() as s:
                 to_menu(s)
                 if how == "exit button":
                     s.click(375, 570)
