@@ -41,7 +41,7 @@ class Sound(play_sound_touch.Sound):
         player), running after the click."""
         with self.session() as s:
             s.load()
-            s.page.wait_for("Module.audioCtx", 20)
+            s.page.wait_for("!!Module.audioCtx", 20)
             clock = "[Module.audioCtx.currentTime, Module.audioCtx.state]"
             t0, _ = s.page.eval(clock)
             time.sleep(0.8)

@@ -45,6 +45,16 @@ class WebKitSession(WebSession):
         self.page = self.browser.page()
         return self.page
 
+    def begin(self, wait_window=True):
+        super().begin(wait_window)
+        if wait_window:
+            # The first frame shows before the game decodes its pictures,
+            # which takes WebKit up to seconds on a loaded machine (Chromium
+            # a fraction of one): the scenarios' keys are for the intro, as
+            # a player's are, not for the loading.
+            self.page.wait_for("Module.framesShown > 1", 20)
+        return self
+
     def key(self, name, hold=0.08, after=0.1):
         if KEYS[name] is None:
             self.page.x_key(name, hold=hold)
@@ -53,8 +63,12 @@ class WebKitSession(WebSession):
         time.sleep(after)
 
     def double_click(self, x, y):
-        # One request, so that the driver's latency does not stretch the gap.
-        self.page.pointer(self.page.to(*self.at(x, y)), *self.page.clicks([(0.05, 0.03), (0.05, 0)]))
+        # One request, so that the driver's latency does not stretch the gap;
+        # the driver still delivers the second press up to 40 ms late, and
+        # the game counts a double click only within 120 ms of the first
+        # press: a short hold keeps it inside, a gap longer than a frame
+        # keeps the two presses apart.
+        self.page.pointer(self.page.to(*self.at(x, y)), *self.page.clicks([(0.02, 0.04), (0.02, 0)]))
         time.sleep(0.1)
 
     def exceptions(self):
