@@ -30,8 +30,12 @@ class Menu(test_menu.Menu):
                 if SHOTS:
                     s.screenshot(os.path.join(SHOTS, "end-card.png"))
                 # Play again: the game starts anew (its intro), no second start card.
+                # The page loads anew: the old one, marked, may answer a while
+                # yet. Then past the first frame, shown before the pictures are
+                # decoded.
+                s.page.eval("window.leftBehind = true")
                 s.page.press(*s.element_centre("again-button"))
-                s.page.wait_for("window.Module && Module.framesShown > 0", 20)
+                s.page.wait_for("!window.leftBehind && window.Module && Module.framesShown > 1", 20)
                 time.sleep(0.5)
                 self.assertIsNone(s.card())
                 self.assertTrue(look.matches(s.shot(), look.picture("i.gif").convert("RGB"), (0, 200, 800, 600)))

@@ -124,15 +124,17 @@ class Browser:
                 self.driver.kill()
                 self.driver.wait()
         # The browser's processes can outlive the driver by a moment and
-        # still write into the folder, which the caller removes.
-        try:
-            deadline = time.time() + 5
-            while time.time() < deadline:
-                os.killpg(self.driver.pid, signal.SIGTERM)
-                time.sleep(0.05)
-            os.killpg(self.driver.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        # still write into the folder, which the caller removes; nothing of
+        # theirs is kept, so they are not waited for long.
+        for sig, wait in ((signal.SIGTERM, 0.3), (signal.SIGKILL, 5)):
+            deadline = time.time() + wait
+            try:
+                os.killpg(self.driver.pid, sig)
+                while time.time() < deadline:
+                    time.sleep(0.02)
+                    os.killpg(self.driver.pid, 0)
+            except ProcessLookupError:
+                return
 
     def close(self):
         if self.session:
