@@ -63,12 +63,13 @@ class WebKitSession(WebSession):
         time.sleep(after)
 
     def double_click(self, x, y):
-        # One request, so that the driver's latency does not stretch the gap;
-        # the driver still delivers the second press up to 40 ms late, and
-        # the game counts a double click only within 120 ms of the first
-        # press: a short hold keeps it inside, a gap longer than a frame
-        # keeps the two presses apart.
-        self.page.pointer(self.page.to(*self.at(x, y)), *self.page.clicks([(0.02, 0.04), (0.02, 0)]))
+        # One request, so that our own latency adds nothing; the driver
+        # still holds each event until the busy page has taken the one
+        # before, which on a loaded machine stretches a 60 ms double click
+        # past 110 ms, near the game's 120 ms window: the holds are as short
+        # as the game still sees (a release in the turn of its press counts
+        # a turn later), the gap longer than a frame keeps the presses apart.
+        self.page.pointer(self.page.to(*self.at(x, y)), *self.page.clicks([(0.01, 0.05), (0.01, 0)]))
         time.sleep(0.1)
 
     def exceptions(self):
