@@ -15,11 +15,13 @@ from test_fidelity import HOST_BUILD, compare, play_screens  # noqa: E402
 
 
 class Fidelity(unittest.TestCase):
+    session = WebSession
+
     def test_same_screens_as_linux(self):
         shots = {}
         with Session(progress="3", wine=None, game=os.path.join(HOST_BUILD, "game")) as s:
             shots["linux"] = play_screens(self, s)
-        with WebSession(progress="3") as s:
+        with self.session(progress="3") as s:
             shots["browser"] = play_screens(self, s)
         keep = os.environ.get("LASTCHERRY_KEEP") and tempfile.mkdtemp(prefix="lastcherry-web-fidelity-")
         for name in shots["linux"]:

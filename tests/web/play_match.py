@@ -17,7 +17,7 @@ class Playthrough(test_match.Playthrough):
     session = WebSession
 
     def test_level_one_to_final_win_and_again(self):
-        with WebSession() as s:
+        with self.session() as s:
             to_menu(s)
             self.assertIsNone(s.progress())
             s.click(337, 432, after=0.5)  # Play

@@ -20,7 +20,7 @@ class Menu(test_menu.Menu):
 
     def test_leaving_shows_the_end_card_and_play_again_restarts(self):
         for how in ("exit button", "escape"):
-            with self.subTest(how=how), WebSession() as s:
+            with self.subTest(how=how), self.session() as s:
                 to_menu(s)
                 if how == "exit button":
                     s.click(375, 570)
@@ -30,8 +30,12 @@ class Menu(test_menu.Menu):
                 if SHOTS:
                     s.screenshot(os.path.join(SHOTS, "end-card.png"))
                 # Play again: the game starts anew (its intro), no second start card.
+                # The page loads anew: the old one, marked, may answer a while
+                # yet. Then past the first frame, shown before the pictures are
+                # decoded.
+                s.page.eval("window.leftBehind = true")
                 s.page.press(*s.element_centre("again-button"))
-                s.page.wait_for("window.Module && Module.framesShown > 0", 20)
+                s.page.wait_for("!window.leftBehind && window.Module && Module.framesShown > 1", 20)
                 time.sleep(0.5)
                 self.assertIsNone(s.card())
                 self.assertTrue(look.matches(s.shot(), look.picture("i.gif").convert("RGB"), (0, 200, 800, 600)))

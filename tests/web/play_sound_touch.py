@@ -17,6 +17,8 @@ from test_web import PLAY  # noqa: E402
 
 
 class Sound(unittest.TestCase):
+    session = WebSession
+
     def test_every_sound_is_heard_on_the_left(self):
         """Through an AudioWorklet, and a ScriptProcessorNode where there is none."""
         for path, script in (("AudioWorklet", None), ("ScriptProcessorNode", "delete window.AudioWorkletNode;")):
@@ -24,7 +26,7 @@ class Sound(unittest.TestCase):
                 self.check_sounds(path, script)
 
     def check_sounds(self, expected_path, script):
-        with WebSession() as s:
+        with self.session() as s:
             page = s.open_browser()
             if script:
                 page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
