@@ -13,6 +13,8 @@ import time
 
 import websocket  # python3-websocket
 
+from socket_events import drain
+
 
 class Firefox:
     def __init__(self, profile, width=1000, height=700):
@@ -64,14 +66,7 @@ class Firefox:
 
     def errors(self):
         """The uncaught errors of the pages so far, as Firefox words them."""
-        self.ws.settimeout(0.05)
-        try:
-            while True:
-                self.events.append(json.loads(self.ws.recv()))
-        except websocket.WebSocketTimeoutException:
-            pass
-        finally:
-            self.ws.settimeout(60)
+        drain(self.ws, self.events, 0.05)
         return [e["params"].get("text") for e in self.events
                 if e.get("method") == "log.entryAdded" and e["params"].get("type") == "javascript"]
 

@@ -17,6 +17,8 @@ import urllib.request
 
 import websocket  # python3-websocket
 
+from socket_events import drain
+
 
 class Browser:
     def __init__(self, profile, args=(), width=1000, height=800):
@@ -122,14 +124,7 @@ class Page:
 
     def drain(self):
         """Collects the events that arrived while nothing was sent."""
-        self.ws.settimeout(0.01)
-        try:
-            while True:
-                self.events.append(json.loads(self.ws.recv()))
-        except websocket.WebSocketTimeoutException:
-            pass
-        finally:
-            self.ws.settimeout(60)
+        drain(self.ws, self.events)
 
     def eval(self, expr, await_promise=False, context=None):
         """expr's value, in the page's own script or in the execution context
