@@ -6,14 +6,13 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 
 import websocket  # python3-websocket
 
-from socket_events import drain
+from client_parts import drain, end, end_group, wait_for
 
 
 class Firefox:
@@ -81,14 +80,7 @@ class Firefox:
         return _value(r["result"])
 
     def wait_for(self, expr, timeout=10.0):
-        deadline = time.time() + timeout
-        while True:
-            value = self.eval(expr)
-            if value:
-                return value
-            if time.time() > deadline:
-                raise TimeoutError("%s still false after %.0f s" % (expr, timeout))
-            time.sleep(0.05)
+        return wait_for(self.eval, expr, timeout, 0.05)
 
     def pointer(self, actions):
         self.send("input.performActions", context=self.context, actions=[
@@ -103,23 +95,8 @@ class Firefox:
             self.ws.close()
         except Exception:
             pass
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        # Its content processes may outlive it by a moment, and still write
-        # into the profile and the temporary folder.
-        deadline = time.time() + 10
-        try:
-            while time.time() < deadline:
-                os.killpg(self.proc.pid, signal.SIGTERM)
-                time.sleep(0.05)
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        end(self.proc, 20)
+        end_group(self.proc)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 

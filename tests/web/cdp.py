@@ -9,7 +9,6 @@ import base64
 import json
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -17,7 +16,7 @@ import urllib.request
 
 import websocket  # python3-websocket
 
-from socket_events import drain
+from client_parts import drain, end, end_group, wait_for
 
 
 class Browser:
@@ -68,23 +67,8 @@ class Browser:
         for p in self.pages:
             p.close()
         self.pages = []
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        # Its helpers (the network service among them) can outlive it by a
-        # moment and still write into the profile, which the caller removes.
-        deadline = time.time() + 10
-        try:
-            while time.time() < deadline:
-                os.killpg(self.proc.pid, signal.SIGTERM)
-                time.sleep(0.05)
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        end(self.proc)
+        end_group(self.proc)  # its helpers, the network service among them
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -148,14 +132,7 @@ class Page:
         return found
 
     def wait_for(self, expr, timeout=10.0, context=None):
-        deadline = time.time() + timeout
-        while True:
-            value = self.eval(expr, context=context)
-            if value:
-                return value
-            if time.time() > deadline:
-                raise TimeoutError("%s still false after %.0f s" % (expr, timeout))
-            time.sleep(0.02)
+        return wait_for(lambda e: self.eval(e, context=context), expr, timeout)
 
     def goto(self, url):
         self.send("Page.enable")

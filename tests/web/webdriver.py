@@ -17,6 +17,8 @@ import time
 import urllib.error
 import urllib.request
 
+from client_parts import end, wait_for
+
 MINIBROWSER = os.environ.get("LASTCHERRY_MINIBROWSER", "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
 
 # Records what the page throws, from the first script on (classic WebDriver
@@ -116,13 +118,7 @@ class Browser:
         return Page(self)
 
     def _end_driver(self):
-        if self.driver.poll() is None:
-            self.driver.terminate()
-            try:
-                self.driver.wait(10)
-            except subprocess.TimeoutExpired:
-                self.driver.kill()
-                self.driver.wait()
+        end(self.driver)
         # The browser's processes can outlive the driver by a moment and
         # still write into the folder, which the caller removes; nothing of
         # theirs is kept, so they are not waited for long.
@@ -147,12 +143,7 @@ class Browser:
             self._end_driver()
             self.driver = None
         if self.xvfb:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(5)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
+            end(self.xvfb, 5)
             self.xvfb = None
         self.log.close()
 
@@ -182,14 +173,7 @@ class Page:
             raise RuntimeError("eval %r: %s" % (expr, e)) from None
 
     def wait_for(self, expr, timeout=10.0):
-        deadline = time.time() + timeout
-        while True:
-            value = self.eval(expr)
-            if value:
-                return value
-            if time.time() > deadline:
-                raise TimeoutError("%s still false after %.0f s" % (expr, timeout))
-            time.sleep(0.02)
+        return wait_for(self.eval, expr, timeout)
 
     def goto(self, url):
         """Opens url and waits for it to load; what the page left threw is kept."""

@@ -1,0 +1,57 @@
+"""What the browsers' protocol clients (cdp.py, bidi.py, webdriver.py)
+share: collecting a socket's events, waiting for the page, ending what they
+started."""
+import json
+import os
+import signal
+import subprocess
+import time
+
+
+def drain(ws, events, wait=0.01):
+    """Appends to events what arrived on ws while nothing was sent."""
+    import websocket  # python3-websocket; WebDriver's client has no socket
+    ws.settimeout(wait)
+    try:
+        while True:
+            events.append(json.loads(ws.recv()))
+    except websocket.WebSocketTimeoutException:
+        pass
+    finally:
+        ws.settimeout(60)
+
+
+def wait_for(evaluate, expr, timeout=10.0, step=0.02):
+    """evaluate(expr)'s first true value, polled until timeout."""
+    deadline = time.time() + timeout
+    while True:
+        value = evaluate(expr)
+        if value:
+            return value
+        if time.time() > deadline:
+            raise TimeoutError("%s still false after %.0f s" % (expr, timeout))
+        time.sleep(step)
+
+
+def end(proc, wait=10):
+    """Ends proc, asked first, killed if it does not go in wait seconds."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(wait)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def end_group(proc, wait=10):
+    """Ends proc's process group: a browser's helpers can outlive it by a
+    moment and still write into its profile, which the caller removes."""
+    deadline = time.time() + wait
+    try:
+        while time.time() < deadline:
+            os.killpg(proc.pid, signal.SIGTERM)
+            time.sleep(0.05)
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
