@@ -48,6 +48,20 @@ ASOUNDRC = """pcm.!default {
 """
 
 
+def start_xvfb(screen):
+    """A new Xvfb on a free display, screen "WxHxD": (process, display)."""
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(
+        # -noreset: without it the server resets whenever its last client
+        # disconnects, and a client connecting meanwhile (the game, while
+        # xdotool polls) is dropped.
+        ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", screen, "-nolisten", "tcp"],
+        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        return xvfb, ":" + f.readline().strip()
+
+
 def wine_env(prefix):
     """What every Wine command of the tests needs besides DISPLAY."""
     # No Mono or Gecko: the game needs neither, and their installers would ask.
@@ -109,16 +123,7 @@ class Session:
             return f.read()
 
     def _start_x(self):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            # -noreset: without it the server resets whenever its last client
-            # disconnects, and a client connecting meanwhile (the game, while
-            # xdotool polls) is dropped.
-            ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.display = ":" + f.readline().strip()
+        self.xvfb, self.display = start_xvfb("1024x768x24")
         # A runtime folder of the session's own: the sound libraries Wine
         # tries first would otherwise leave a /tmp/pulse-* behind each run.
         runtime = os.path.join(self.tmp, "run")

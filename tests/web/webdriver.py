@@ -18,6 +18,7 @@ import urllib.error
 import urllib.request
 
 from client_parts import end, wait_for
+from harness import start_xvfb  # tests/e2e, on the path through session.py
 
 MINIBROWSER = os.environ.get("LASTCHERRY_MINIBROWSER", "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
 
@@ -54,14 +55,7 @@ class Browser:
             raise
 
     def _start(self, width, height):
-        r, w = os.pipe()
-        # -noreset: the server would reset when its last client leaves.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            display = ":" + f.readline().strip()
+        self.xvfb, display = start_xvfb("1280x1024x24")
         run = os.path.join(self.folder, "run")
         os.makedirs(run, mode=0o700, exist_ok=True)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder, "TMPDIR": self.folder,
