@@ -17,17 +17,17 @@ ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-asan -DLASTCHERRY_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target unit_tests kill_save lastcherry close_window
 ctest --test-dir build-asan --output-on-failure -j2 -L unit
-ctest --test-dir build-asan --output-on-failure -j2 -R '^e2e\.(test_soak|test_signals)\.'
+ctest --test-dir build-asan --output-on-failure -j2 -R '^linux\.(test_soak|test_signals)\.'
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DLASTCHERRY_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_gif
 ctest --test-dir build-fuzz --output-on-failure -L fuzz
 
 bash scripts/windows.sh
-ctest --test-dir build-windows --output-on-failure -L wine
+ctest --test-dir build-windows --output-on-failure -L ci  # all of Windows': -L wine
 
 bash scripts/web.sh
-ctest --test-dir build-web --output-on-failure -L '^web$'  # the webkit label alone: ctest -L webkit
+ctest --test-dir build-web --output-on-failure -L ci  # one browser's all: -L chromium, -L firefox, -L webkit
 
 if [ "$(apt_sources)" != "$sources_before" ]; then
   echo "The test run changed the machine's apt sources:" >&2

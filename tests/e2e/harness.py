@@ -119,8 +119,12 @@ class Session:
         return bin_dir, record
 
     def progress(self):
-        with open(self.progress_path) as f:
-            return f.read()
+        """The progress file's text, or None where there is none."""
+        try:
+            with open(self.progress_path) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
 
     def _start_x(self):
         self.xvfb, self.display = start_xvfb("1024x768x24")
@@ -203,6 +207,16 @@ class Session:
         if border < 0 or int(size[0][1]) != SIZE[0] + 2 * border or top < border:
             return None
         return border, top
+
+    def listen(self):
+        """Sound is always captured here (the session's ALSA device is a file)."""
+
+    def heard(self):
+        """What the game played, once it has ended: ([left, right], rate).
+        Allegro's ALSA driver streams unsigned 16-bit samples, Wine mixes in
+        32-bit floats."""
+        from test_intro import read_wav
+        return read_wav(self.capture, "float" if self.wine else "unsigned")
 
     def stderr(self):
         self.err.flush()

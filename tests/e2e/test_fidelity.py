@@ -1,10 +1,10 @@
-"""The Windows build under Wine shows what the Linux build shows: the same
-screens played the same way on both, compared pixel by pixel inside the
-800 x 600 client area (Wine's window frame lies outside it).
+"""Every other platform shows what the Linux build shows: the same screens
+played the same way on both, compared pixel by pixel (under Wine inside
+the 800 x 600 client area, whose window frame lies outside it; in a page,
+the canvas's own pixels).
 
-Run with LASTCHERRY_WINEPREFIX and LASTCHERRY_BUILD set for Wine, as the
-other Wine scenarios; LASTCHERRY_HOST_BUILD is the Linux build (default
-build/). The figures are printed; LASTCHERRY_KEEP=1 keeps the screenshots."""
+LASTCHERRY_HOST_BUILD is the Linux build (default build/). The figures are
+printed; LASTCHERRY_KEEP=1 keeps the screenshots."""
 import os
 import tempfile
 import time
@@ -13,6 +13,7 @@ import unittest
 import numpy as np
 
 from harness import Session
+from players import Player, driver
 from screens import LEVEL_BUTTONS, PLAY
 from test_match import NOWHERE, Match
 from test_menu import to_menu
@@ -65,27 +66,31 @@ def compare(a, b):
 
 class Fidelity(unittest.TestCase):
     def test_same_screens_as_linux(self):
-        self.assertTrue(os.environ.get("LASTCHERRY_WINEPREFIX"), "needs the Wine prefix")
+        """Under Wine the colours may differ below 5-6-5 (Windows widens
+        them its own way); a page's canvas is converted as the X server
+        does, to the last bit."""
         shots = {}
-        for platform, kwargs in (("linux", {"wine": None, "game": os.path.join(HOST_BUILD, "game")}),
-                                 ("windows", {})):
-            with Session(progress="3", **kwargs) as s:
-                shots[platform] = play_screens(self, s)
+        with Session(progress="3", wine=None, game=os.path.join(HOST_BUILD, "game")) as s:
+            shots["linux"] = play_screens(self, s)
+        with Player(progress="3") as s:
+            shots[driver()] = play_screens(self, s)
+        exact = driver() != "wine"
         keep = os.environ.get("LASTCHERRY_KEEP") and tempfile.mkdtemp(prefix="lastcherry-fidelity-")
         for name in shots["linux"]:
-            linux, windows = shots["linux"][name], shots["windows"][name]
-            self.assertEqual(linux.size, windows.size)
-            differ, differ565, largest, box = compare(linux, windows)
+            linux, other = shots["linux"][name], shots[driver()][name]
+            self.assertEqual(linux.size, other.size)
+            differ, differ565, largest, box = compare(linux, other)
             print("%-24s %d of %d pixels differ (%d in 5-6-5), largest channel difference %d, within %s"
                   % (name, differ, linux.size[0] * linux.size[1], differ565, largest, box))
             if keep:
                 for platform in shots:
-                    shots[platform][name].save(os.path.join(keep, "%s-%s.png" % (name.replace(" ", "-").replace(",", ""), platform)))
+                    shots[platform][name].save(os.path.join(keep, "%s-%s.png" % (
+                        name.replace(" ", "-").replace(",", ""), platform)))
             with self.subTest(screen=name):
-                self.assertEqual(differ565, 0, "%s differs in %d pixels within %s" % (name, differ565, box))
+                self.assertEqual(differ if exact else differ565, 0,
+                                 "%s differs in %d pixels within %s" % (name, differ if exact else differ565, box))
         if keep:
             print("kept", keep)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,6 +9,7 @@ import os
 import random
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import tempfile
@@ -275,6 +276,19 @@ class ProgressFaults(unittest.TestCase):
         lock = look.picture("lock.gif")
         for place in ((552, 454), (552, 493)):
             self.assertTrue(look.shows(shot, lock, *place), "padlock at %s" % (place,))
+
+    def test_the_first_win_makes_a_file_of_the_players_mode(self):
+        """Started with a umask of 027 and no progress file: the file the
+        first win makes has the mode any file the player's programs make."""
+        with Session() as s:
+            s.start(umask=0o027)
+            time.sleep(0.3)
+            s.key("space", after=0.4)
+            s.click(337, 432, after=0.5)  # Play
+            Match(self, s, 1).win()
+            time.sleep(0.6)
+            self.assertEqual(s.progress(), "2")
+            self.assertEqual(stat.S_IMODE(os.stat(s.progress_path).st_mode), 0o640)
 
     def test_unreadable_progress_reads_as_none(self):
         contents = {"binary junk": bytes(range(256)) * 4,

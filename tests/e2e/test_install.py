@@ -92,6 +92,7 @@ class Packaged(unittest.TestCase):
 
 
 class Package(Packaged):
+    one_entry = True  # makes the package once for all its tests
     def field(self, name):
         return subprocess.run(["dpkg-deb", "-f", self.deb, name], capture_output=True, text=True,
                               check=True).stdout.strip()
@@ -360,6 +361,7 @@ pwd -P >"$STUB_REPORT"
 
 class Launcher(Packaged):
     """The launcher around a stand-in game that only reports where it ran."""
+    one_entry = True  # makes the package once for all its tests
 
     def setUp(self):
         self.case = tempfile.mkdtemp(dir=self.tmp)
@@ -548,6 +550,7 @@ class Player(Session):
 
 
 class Players(Packaged):
+    one_entry = True  # makes the package once for all its tests
     def test_progress_survives_a_restart_and_stays_per_player(self):
         root = self.fresh_root("root")
         launcher = os.path.join(root, LAUNCHER)

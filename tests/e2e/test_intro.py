@@ -9,7 +9,8 @@ import unittest
 import numpy as np
 
 import look
-from harness import GAME_DIR, Session
+from harness import GAME_DIR
+from players import Player, driver
 from test_match import Match
 from test_menu import TOP
 
@@ -20,7 +21,7 @@ BELOW_BIRDS = (0, 200, 800, 600)
 class Intro(unittest.TestCase):
     def test_birds_fly_and_clicks_do_not_end_it(self):
         intro = look.picture("i.gif").convert("RGB")
-        with Session() as s:
+        with Player() as s:
             s.start()
             time.sleep(1.0)
             first = s.shot()
@@ -107,44 +108,58 @@ def heard_in_pieces(signal, sound, rate, ms=20):
     return float(np.median([heard(signal, p) for p in pieces if np.std(p) > 0.01]))
 
 
+def play_every_sound(test, s):
+    """Plays every sound of the game in s, ends it and returns what was
+    heard: the left and right channels and their rate."""
+    s.listen()
+    s.start()
+    time.sleep(1.5)                  # intro loop and cue
+    s.key("space", after=0.5)
+    s.click(337, 470, after=0.3)     # Rules: click
+    s.click(640, 540, after=0.3)     # back: click
+    s.click(337, 432, after=0.5)     # Play: click
+    m = Match(test, s, 1)
+    m.take(1)                        # fruit click, then the player's pick
+    m.computer_moves()               # the computer's pick
+    s.key("Escape", after=0.5)       # back to the menu
+    s.key("Escape", after=0.5)       # and out
+    test.assertEqual(s.wait_exit(5), 0)
+    return s.heard()
+
+
+def check_every_sound(test, heard_sound, pieces=False):
+    """Each of the four sounds is heard on the left, the intro's loop at
+    twice its speed, and the right channel is near silent. pieces: the
+    capture is cut and joined every few ms (Wine's), so each sound is
+    looked for 20 ms at a time."""
+    (left, right), rate = heard_sound
+    test.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
+    test.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
+    sounds = extract_sounds()
+    if pieces:
+        # 20 ms pieces of the loop at its recorded speed score about
+        # 0.47 by chance; the sounds played score 0.86 to 1.0.
+        measure, not_heard = (lambda signal, sound: heard_in_pieces(signal, sound, rate)), 0.55
+    else:
+        measure, not_heard = heard, 0.3
+    speeds = {"CLICK": 1, "PICK": 1, "INTRO_CUE": 1, "INTRO_LOOP": 2}
+    for name, speed in speeds.items():
+        (mono,), src_rate = sounds[name]
+        # The loop is long: a second of it is enough to recognise it.
+        snippet = resample(mono, speed * src_rate / rate)[: rate]
+        with test.subTest(sound=name):
+            # The cue and the loop start together, so each is heard under the other.
+            test.assertGreater(measure(left, snippet), 0.6, name + " was not heard")
+    # The same measure does not find the loop at its recorded speed: the game plays it doubled.
+    (mono,), src_rate = sounds["INTRO_LOOP"]
+    test.assertLess(measure(left, resample(mono, src_rate / rate)[:rate]), not_heard)
+
+
 class Sound(unittest.TestCase):
     def test_every_sound_is_heard_on_the_left(self):
-        with Session() as s:
-            s.start()
-            time.sleep(1.5)                  # intro loop and cue
-            s.key("space", after=0.5)
-            s.click(337, 470, after=0.3)     # Rules: click
-            s.click(640, 540, after=0.3)     # back: click
-            s.click(337, 432, after=0.5)     # Play: click
-            m = Match(self, s, 1)
-            m.take(1)                        # fruit click, then the player's pick
-            m.computer_moves()               # the computer's pick
-            s.key("Escape", after=0.5)       # back to the menu
-            s.key("Escape", after=0.5)       # and out
-            self.assertEqual(s.wait_exit(5), 0)
-            (left, right), rate = read_wav(s.capture, "float" if s.wine else "unsigned")
-
-        self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
-        self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
-        sounds = extract_sounds()
-        if s.wine:
-            # 20 ms pieces of the loop at its recorded speed score about
-            # 0.47 by chance; the sounds played score 0.86 to 1.0.
-            measure, not_heard = (lambda signal, sound: heard_in_pieces(signal, sound, rate)), 0.55
-        else:
-            measure, not_heard = heard, 0.3
-        speeds = {"CLICK": 1, "PICK": 1, "INTRO_CUE": 1, "INTRO_LOOP": 2}
-        for name, speed in speeds.items():
-            (mono,), src_rate = sounds[name]
-            # The loop is long: a second of it is enough to recognise it.
-            snippet = resample(mono, speed * src_rate / rate)[: rate]
-            with self.subTest(sound=name):
-                # The cue and the loop start together, so each is heard under the other.
-                self.assertGreater(measure(left, snippet), 0.6, name + " was not heard")
-        # The same measure does not find the loop at its recorded speed: the game plays it doubled.
-        (mono,), src_rate = sounds["INTRO_LOOP"]
-        self.assertLess(measure(left, resample(mono, src_rate / rate)[:rate]), not_heard)
-
+        with Player() as s:
+            heard_sound = play_every_sound(self, s)
+        check_every_sound(self, heard_sound, pieces=driver() == "wine")
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,11 +1,9 @@
 """Whole matches played with the mouse, as a player would."""
-import os
-import stat
 import time
 import unittest
 
 import look
-from harness import Session
+from players import Player
 from test_menu import to_menu
 
 LEVEL_AT, LEFT_AT, TOOK_AT = (742, 347), (76, 518), (76, 432)
@@ -97,19 +95,10 @@ def fruit_shown(shot, level, slot):
 
 
 class Playthrough(unittest.TestCase):
-    # The scenarios that mean the same in a browser play through
-    # self.session, which the browser's suite sets to its own; those that
-    # need the desktop (files, the window) name Session.
-    session = Session
-
     def test_level_one_to_final_win_and_again(self):
-        """Starts with no progress file and a umask of 027: the file the
-        first win makes has the mode any file the player's programs make."""
-        with Session() as s:
-            self.assertFalse(os.path.exists(s.progress_path))
-            s.start(umask=0o027)
-            time.sleep(0.3)
-            s.key("space", after=0.4)
+        with Player() as s:
+            self.assertIsNone(s.progress())
+            to_menu(s)
             s.click(337, 432, after=0.5)  # Play
             for level, stored in ((1, "2"), (2, "3")):
                 Match(self, s, level).win()
@@ -118,7 +107,6 @@ class Playthrough(unittest.TestCase):
                 # Saved while the panel shows: closing now keeps the win.
                 self.assertEqual(s.progress(), stored)
                 time.sleep(2.0)  # the level-won panel stays two seconds
-                self.assertEqual(stat.S_IMODE(os.stat(s.progress_path).st_mode), 0o640)
                 self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
             Match(self, s, 3).win()
             time.sleep(0.5)
@@ -132,7 +120,7 @@ class Playthrough(unittest.TestCase):
             self.assertEqual(s.progress(), "3")
 
     def test_lost_panel_stays_until_restart(self):
-        with self.session(progress="1") as s:
+        with Player(progress="1") as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)
@@ -150,7 +138,7 @@ class Playthrough(unittest.TestCase):
 
     def test_fruit_show_their_state(self):
         """On the tree, under the pointer, selected: each state its own picture."""
-        with self.session() as s:
+        with Player() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)
@@ -169,7 +157,7 @@ class Playthrough(unittest.TestCase):
 
     def test_every_way_to_restart(self):
         """R, Enter, keypad Enter and the restart button set the level up afresh."""
-        with self.session() as s:
+        with Player() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             ways = {"R": lambda: s.key("r", after=0.3), "Enter": lambda: s.key("Return", after=0.3),
@@ -186,7 +174,7 @@ class Playthrough(unittest.TestCase):
                     self.assertEqual(m.numbers(), (1, 10, 0))
 
     def test_empty_confirm_takes_nothing(self):
-        with self.session() as s:
+        with Player() as s:
             to_menu(s)
             s.click(337, 432, after=0.5)
             m = Match(self, s, 1)

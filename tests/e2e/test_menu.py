@@ -1,11 +1,13 @@
-"""The main menu, its padlocks, its two information screens and leaving it."""
+"""The main menu, its padlocks, its two information screens and leaving it
+(in a page: the end card)."""
 import os
 import subprocess
 import time
 import unittest
 
 import look
-from harness import BUILD, Session
+from harness import BUILD
+from players import Player
 
 TOP = (0, 0, 800, 280)  # clear of the pointer and the padlocks
 
@@ -18,18 +20,13 @@ def to_menu(s):
 
 
 class Menu(unittest.TestCase):
-    # The scenarios that mean the same in a browser play through
-    # self.session, which the browser's suite sets to its own; those that
-    # need the desktop (files, the window) name Session.
-    session = Session
-
     def test_padlocks_follow_progress(self):
         lock = look.picture("lock.gif")
         menu = look.archive_picture("MENU_BACKGROUND")
         w, h = lock.size
         places = {2: (552, 454), 3: (552, 493)}
         for progress, locked in (("0", {2, 3}), ("2", {3}), ("3", set()), ("4", {2, 3})):
-            with self.subTest(progress=progress), self.session(progress=progress) as s:
+            with self.subTest(progress=progress), Player(progress=progress) as s:
                 to_menu(s)
                 shot = s.shot()
                 self.assertTrue(look.matches(shot, menu, TOP))
@@ -42,7 +39,7 @@ class Menu(unittest.TestCase):
 
     def test_rules_and_info_open_and_close(self):
         screens = (("RULES_SCREEN", (337, 470), (640, 540)), ("INFO_SCREEN", (337, 505), (515, 530)))
-        with self.session() as s:
+        with Player() as s:
             to_menu(s)
             menu = look.archive_picture("MENU_BACKGROUND")
             for name, button, back in screens:
@@ -57,7 +54,7 @@ class Menu(unittest.TestCase):
 
     def test_leaving(self):
         for how in ("exit button", "escape"):
-            with self.subTest(how=how), Session() as s:
+            with self.subTest(how=how), Player() as s:
                 to_menu(s)
                 if how == "exit button":
                     s.click(375, 570)
@@ -79,7 +76,7 @@ class Menu(unittest.TestCase):
             "rules screen": (None, [(337, 470)]),
         }
         for where, (progress, steps) in ways.items():
-            with self.subTest(back_from=where), self.session(progress=progress) as s:
+            with self.subTest(back_from=where), Player(progress=progress) as s:
                 if steps:
                     to_menu(s)
                 else:
@@ -99,7 +96,7 @@ class Menu(unittest.TestCase):
         clicks = {"intro": [], "menu": None, "rules screen": [(337, 470)], "info screen": [(337, 505)],
                   "match": [(337, 432)]}
         for where, steps in clicks.items():
-            with self.subTest(screen=where), Session() as s:
+            with self.subTest(screen=where), Player() as s:
                 if steps is None or steps:
                     to_menu(s)
                 else:
@@ -111,7 +108,7 @@ class Menu(unittest.TestCase):
                 self.assertEqual(s.wait_exit(5), 0)
 
     def test_missing_archive_fails_cleanly(self):
-        with Session(prepare=lambda d: os.remove(os.path.join(d, "images", "tolvane.dat"))) as s:
+        with Player(prepare=lambda d: os.remove(os.path.join(d, "images", "tolvane.dat"))) as s:
             s.start(wait_window=False)
             self.assertEqual(s.wait_exit(10), 1)
             err = s.stderr()

@@ -2,6 +2,7 @@
 itself (no driver to download): Firefox() starts Debian's firefox-esr
 headless with its own profile and temporary folder, and ends only its
 processes."""
+import base64
 import json
 import os
 import re
@@ -12,10 +13,13 @@ import time
 
 import websocket  # python3-websocket
 
+from actions import ActionsInput
 from client_parts import drain, end, end_group, wait_for
 
 
-class Firefox:
+class Firefox(ActionsInput):
+    """The browser and its one page (Page's surface: JavaScript, navigation, input)."""
+
     def __init__(self, profile, width=1000, height=700):
         os.makedirs(profile, exist_ok=True)
         # Its temporary files in a folder of its own, removed by close().
@@ -69,10 +73,26 @@ class Firefox:
         return [e["params"].get("text") for e in self.events
                 if e.get("method") == "log.entryAdded" and e["params"].get("type") == "javascript"]
 
+    # Tabs: the game's is the first top-level context.
+    def tabs(self):
+        """{context: address} of the tabs besides the game's."""
+        return {c["context"]: c["url"] for c in self.send("browsingContext.getTree", maxDepth=0)["contexts"]
+                if c["context"] != self.context}
+
+    def close_tab(self, context):
+        self.send("browsingContext.close", context=context)
+
+    def show(self):
+        self.send("browsingContext.activate", context=self.context)
+
+    def page(self):
+        return self
+
     def goto(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
-    def eval(self, expr):
+    def eval(self, expr, await_promise=True):
+        """expr's value; a promise is awaited whatever await_promise says."""
         r = self.send("script.evaluate", expression=expr, awaitPromise=True,
                       target={"context": self.context}, resultOwnership="none")
         if r.get("type") == "exception":
@@ -82,13 +102,16 @@ class Firefox:
     def wait_for(self, expr, timeout=10.0):
         return wait_for(self.eval, expr, timeout, 0.05)
 
-    def pointer(self, actions):
-        self.send("input.performActions", context=self.context, actions=[
-            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": actions}])
+    # Input as a player gives it: trusted events through the browser.
+    def actions(self, *sources):
+        self.send("input.performActions", context=self.context, actions=list(sources))
 
-    def keys(self, actions):
-        self.send("input.performActions", context=self.context,
-                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+    def screenshot(self, path, clip=None):
+        """The viewport, or clip (CSS pixels: x, y, width, height) of it."""
+        params = {"clip": dict(clip, type="box")} if clip else {}
+        data = self.send("browsingContext.captureScreenshot", context=self.context, origin="viewport", **params)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
 
     def close(self):
         try:

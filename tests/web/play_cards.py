@@ -1,13 +1,15 @@
 """The page's cards and the player's keys: Space, Enter or a click on the
 start card starts the game at its intro (the key that started it does not
 also end the intro); on the failure card no key and no click hides the card
-or its line."""
+or its line; the end card's Play again starts the game anew."""
 import time
 import unittest
 
-from session import WebSession  # first: it puts tests/e2e on the path
+import session  # noqa: F401 (first: it puts tests/e2e on the path)
 
 import look  # noqa: E402
+from players import Player  # noqa: E402
+from test_menu import to_menu  # noqa: E402
 
 BELOW_BIRDS = (0, 200, 800, 600)
 
@@ -15,7 +17,7 @@ BELOW_BIRDS = (0, 200, 800, 600)
 class StartCard(unittest.TestCase):
     def test_space_enter_and_a_click_start_at_the_intro(self):
         intro = look.picture("i.gif").convert("RGB")
-        with WebSession() as s:
+        with Player() as s:
             for how in ("space", "Return", "click"):
                 with self.subTest(how=how):
                     s.load()
@@ -33,7 +35,7 @@ class StartCard(unittest.TestCase):
 class FailureCard(unittest.TestCase):
     def test_keys_and_clicks_leave_the_card_and_its_line(self):
         # A wrong archive password: the game fails behind the start card.
-        with WebSession(files={"lastcherry.cfg": "[game]\narchive_password = wrong\n"}) as s:
+        with Player(files={"lastcherry.cfg": "[game]\narchive_password = wrong\n"}) as s:
             s.load(wait_card="failure")
             line = s.failure_line()
             self.assertTrue(line.startswith("lastcherry: "), line)
@@ -48,6 +50,23 @@ class FailureCard(unittest.TestCase):
                     self.assertEqual(s.failure_line(), line)
                     self.assertTrue(s.page.eval(
                         "document.getElementById('failure-line').getBoundingClientRect().height > 10"))
+
+
+class EndCard(unittest.TestCase):
+    def test_play_again_starts_the_game_anew(self):
+        with Player() as s:
+            to_menu(s)
+            s.key("Escape")
+            self.assertEqual(s.wait_exit(5), 0)
+            # The game starts anew (its intro), no second start card. The
+            # page loads anew: the old one, marked, may answer a while yet.
+            # Then past the first frame, shown before the pictures are decoded.
+            s.page.eval("window.leftBehind = true")
+            s.click_element("again-button")
+            s.page.wait_for("!window.leftBehind && window.Module && Module.framesShown > 1", 20)
+            time.sleep(0.5)
+            self.assertIsNone(s.card())
+            self.assertTrue(look.matches(s.shot(), look.picture("i.gif").convert("RGB"), BELOW_BIRDS))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ from unittest import mock
 
 from session import WebSession  # first: it puts tests/e2e on the path
 
-import play_firefox  # noqa: E402
+import firefox  # noqa: E402
 
 
 def children(pattern):
@@ -42,16 +42,16 @@ class Leftovers(unittest.TestCase):
 
     def test_a_firefox_that_does_not_start_leaves_no_server(self):
         before = set(os.listdir(tempfile.gettempdir()))
-        with mock.patch.object(play_firefox, "Firefox", side_effect=RuntimeError("firefox-esr did not start")):
-            with self.assertRaises(RuntimeError):
-                play_firefox.FirefoxSession()
+        with mock.patch.object(firefox, "Firefox", side_effect=RuntimeError("firefox-esr did not start")):
+            with self.assertRaises(RuntimeError), firefox.FirefoxSession() as s:
+                s.load()
         servers = children("serve.py")
         for pid in servers:  # not to leave them running when this fails
             os.kill(pid, signal.SIGTERM)
             os.waitpid(pid, 0)
         self.assertEqual(servers, {})
         self.assertEqual({n for n in set(os.listdir(tempfile.gettempdir())) - before
-                          if n.startswith("lastcherry-firefox-")}, set())
+                          if n.startswith(("lastcherry-firefox-", "lastcherry-web-"))}, set())
 
 
 if __name__ == "__main__":

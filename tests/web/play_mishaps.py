@@ -1,13 +1,14 @@
 """What the page withstands around the game: a pointer's release that never
 comes, entries in its storage that it did not write, a host's frame that
 allows no full screen, and a save the browser refuses. (A change of the
-screen's pixel density is played in Firefox, play_firefox.py.)"""
+screen's pixel density is played in Firefox, play_density.py.)"""
 import time
 import unittest
 
 from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
+from players import Player  # noqa: E402
 from test_match import Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 from test_web import MENU_LINK, PLAY  # noqa: E402
@@ -44,7 +45,7 @@ class StoredEntries(unittest.TestCase):
              "an over-long text": ({"images/test.txt": "3" + " " * 100000}, {2, 3})}
 
     def test_only_a_sane_progress_text_is_restored(self):
-        with WebSession() as s:
+        with Player() as s:
             s.open_browser()
             for name, (entries, locked) in self.CASES.items():
                 with self.subTest(name):
@@ -113,10 +114,10 @@ class FailedSave(unittest.TestCase):
 
     def test_a_save_not_kept_says_so_and_a_kept_one_asks_to_stay(self):
         for name, (script, kept) in self.CASES.items():
-            with self.subTest(name), WebSession() as s:
-                page = s.open_browser()
-                page.send("Page.addScriptToEvaluateOnNewDocument", source=self.SPY + script)
+            with self.subTest(name), Player() as s:
+                s.first_script(self.SPY + script)
                 to_menu(s)
+                page = s.page
                 self.assertTrue(page.eval("document.getElementById('notice').hidden"))
                 s.click(*PLAY, after=0.5)
                 Match(self, s, 1).win()

@@ -1,4 +1,4 @@
-"""What the page adds around the game: the intro and its ending key, the web
+"""What the page adds around the game: the web
 link opened in a new tab once per press, the progress kept in the browser's
 storage across a reload and a restart (and a game that plays on where
 storage is blocked), a hidden tab, the picture's scale and the fullscreen
@@ -13,13 +13,12 @@ from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
+from players import Player  # noqa: E402
 from test_match import NOWHERE, Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 from test_web import (MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, REFUSED_LINE,  # noqa: E402
                       TAKEN_ADDRESSES)
 
-BIRD_BAND = (0, 95, 800, 185)   # where the flock flies
-BELOW_BIRDS = (0, 200, 800, 600)
 SHOTS = os.environ.get("LASTCHERRY_SHOTS")  # a folder to keep the page's screenshots in
 
 
@@ -28,34 +27,14 @@ def keep_screenshot(s, name):
         s.screenshot(os.path.join(SHOTS, name + ".png"))
 
 
-class Intro(unittest.TestCase):
-    def test_birds_fly_and_a_key_leads_to_the_menu(self):
-        intro = look.picture("i.gif").convert("RGB")
-        with WebSession() as s:
-            s.start()
-            time.sleep(1.0)
-            first = s.shot()
-            self.assertTrue(look.matches(first, intro, BELOW_BIRDS))
-            self.assertFalse(look.matches(first, intro, BIRD_BAND, tolerance=0.05))
-            s.click(400, 400)
-            s.click(100, 500)
-            time.sleep(0.3)
-            second = s.shot()
-            self.assertTrue(look.matches(second, intro, BELOW_BIRDS))
-            self.assertGreater(look.difference(first, second, BIRD_BAND), 0.05, "the birds did not move")
-            s.key("space", after=0.5)
-            self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
-
-
 class WebLink(unittest.TestCase):
     # Every part a browser keeps as given: a query of several fields, escapes, a fragment.
     ADDRESS = "https://x.example/a/b?q=1&r=%22two%22&s=3;4,5#part"
 
     def test_opens_a_new_tab_once_per_press_with_the_address_whole(self):
-        with WebSession(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
-            page = s.page or s.open_browser()
-            page.send("Target.setDiscoverTargets", discover=True)
+        with Player(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
             to_menu(s)
+            page = s.page
 
             s.press(*MENU_LINK, 1.0)  # many frames with the button down
             self.assertEqual(s.new_tabs(), [self.ADDRESS])
@@ -76,7 +55,7 @@ class WebLink(unittest.TestCase):
 
 class Storage(unittest.TestCase):
     def test_progress_survives_a_reload_and_a_browser_restart(self):
-        with WebSession() as s:
+        with Player() as s:
             to_menu(s)
             s.click(*PLAY, after=0.5)
             Match(self, s, 1).win()
@@ -92,7 +71,7 @@ class Storage(unittest.TestCase):
             self.assertTrue(s.page.eval("document.getElementById('notice').hidden"))
 
     def test_blocked_storage_plays_on_and_says_so(self):
-        with WebSession(block_storage=True) as s:
+        with Player(block_storage=True) as s:
             to_menu(s)
             self.assertFalse(s.page.eval("document.getElementById('notice').hidden"))
             keep_screenshot(s, "storage-blocked")
@@ -353,6 +332,24 @@ class Failures(unittest.TestCase):
                 self.assertEqual(s.failure_line(), line)
                 self.assertTrue(page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
                 keep_screenshot(s, "failure-" + name.replace(" ", "-"))
+
+
+class PageErrors(unittest.TestCase):
+    def test_an_error_the_page_throws_fails_the_scenario(self):
+        """Thrown in a timer before a reload, and a promise rejected
+        unhandled: both fail the scenario, whatever the browser's way of
+        telling them."""
+        with self.assertRaises(AssertionError) as caught:
+            with Player() as s:
+                s.load()
+                s.page.eval("(setTimeout(function () { throw new Error('thrown in a timer'); }, 0), 0)")
+                time.sleep(0.2)
+                s.load()
+                s.page.eval("(Promise.reject(new Error('rejected unhandled')), 0)")
+                time.sleep(0.2)
+        self.assertIn("the page threw", str(caught.exception))
+        for what in ("thrown in a timer", "rejected unhandled"):
+            self.assertIn(what, str(caught.exception))
 
 
 if __name__ == "__main__":

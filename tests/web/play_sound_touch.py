@@ -1,79 +1,45 @@
-"""Sound and touch in the browser: the mixed output, taken through the
-page's test hook, holds each of the game's four sounds, all on the left as on
-the desktop; and a finger alone plays: taps and double taps win level 1, and
-the page's own key ends the intro."""
-import base64
+"""Sound and touch in the browser: where the browser has no AudioWorklet,
+the game's sound still plays, every sound heard on the left; the sound's
+clock stands still under the start card and runs after it; and a finger
+alone plays: taps and double taps win level 1, and the page's own key ends
+the intro."""
 import time
 import unittest
 
 from session import WebSession  # first: it puts tests/e2e on the path
 
-import numpy as np  # noqa: E402
-
 import look  # noqa: E402
-from test_intro import extract_sounds, heard, resample  # noqa: E402
+from players import Player  # noqa: E402
+from test_intro import check_every_sound, play_every_sound  # noqa: E402
 from test_match import Match  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
 
 class Sound(unittest.TestCase):
-    session = WebSession
+    def test_without_audio_worklets_every_sound_is_heard_on_the_left(self):
+        with Player() as s:
+            s.first_script("delete window.AudioWorkletNode;")
+            heard_sound = play_every_sound(self, s)
+            self.assertEqual(s.page.eval("Module.audioPath"), "ScriptProcessorNode")
+        check_every_sound(self, heard_sound)
 
-    def test_every_sound_is_heard_on_the_left(self):
-        """Through an AudioWorklet, and a ScriptProcessorNode where there is none."""
-        for path, script in (("AudioWorklet", None), ("ScriptProcessorNode", "delete window.AudioWorkletNode;")):
-            with self.subTest(path):
-                self.check_sounds(path, script)
-
-    def check_sounds(self, expected_path, script):
-        with self.session() as s:
-            page = s.open_browser()
-            if script:
-                page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+    def test_the_sound_clock_runs_once_the_card_is_clicked(self):
+        """Still under the start card (the game's sound waits for the
+        player), running after the click."""
+        with Player() as s:
             s.load()
-            page.eval("Module.pcmCapture = []")
-            time.sleep(1.5)  # the game loads behind the start card and waits there
-            self.assertTrue(page.eval("Module.pcmCapture.every(function (b) { return b.every(function (v) { return !v; }); })"),
-                            "sound played under the start card")
+            s.page.wait_for("!!Module.audioCtx", 20)
+            clock = "[Module.audioCtx.currentTime, Module.audioCtx.state]"
+            t0, _ = s.page.eval(clock)
+            time.sleep(0.8)
+            t1, state = s.page.eval(clock)
+            self.assertEqual((t1 - t0, state), (0, "suspended"))
             s.begin()
-            time.sleep(1.5)                  # intro loop and cue
-            s.key("space", after=0.5)
-            s.click(337, 470, after=0.3)     # Rules: click
-            s.click(640, 540, after=0.3)     # back: click
-            s.click(*PLAY, after=0.5)        # Play: click
-            m = Match(self, s, 1)
-            m.take(1)                        # fruit click, then the player's pick
-            m.computer_moves()               # the computer's pick
-            path, rate = page.eval("[Module.audioPath, Module.audioCtx.sampleRate]")
-            data = page.eval("""(function () {
-                var n = 0; Module.pcmCapture.forEach(function (b) { n += b.length; });
-                var all = new Int16Array(n), at = 0;
-                Module.pcmCapture.forEach(function (b) { all.set(b, at); at += b.length; });
-                var bytes = new Uint8Array(all.buffer), text = '';
-                for (var i = 0; i < bytes.length; i += 0x8000)
-                    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-                return btoa(text);
-            })()""")
-            s.key("Escape", after=0.5)       # back to the menu
-            s.key("Escape", after=0.5)       # and out
-            self.assertEqual(s.wait_exit(5), 0)
-        print("sound through %s at %d Hz" % (path, rate))
-        self.assertEqual(path, expected_path)
-        pcm = np.frombuffer(base64.b64decode(data), dtype="<i2").astype(np.float64) / 32768
-        left, right = pcm[0::2], pcm[1::2]
-        self.assertGreater(np.sqrt(np.mean(left ** 2)), 0.001, "nothing was heard")
-        self.assertLess(np.max(np.abs(right)), 0.02, "the right channel should be near silent")
-        sounds = extract_sounds()
-        speeds = {"CLICK": 1, "PICK": 1, "INTRO_CUE": 1, "INTRO_LOOP": 2}
-        for name, speed in speeds.items():
-            (mono,), src_rate = sounds[name]
-            snippet = resample(mono, speed * src_rate / rate)[: rate]
-            score = heard(left, snippet)
-            print("%s heard %.3f" % (name, score))
-            self.assertGreater(score, 0.6, name + " was not heard")
-        # The loop at its recorded speed is not what was played: the game doubles it.
-        (mono,), src_rate = sounds["INTRO_LOOP"]
-        self.assertLess(heard(left, resample(mono, src_rate / rate)[:rate]), 0.3)
+            t0, _ = s.page.eval(clock)
+            time.sleep(1.0)
+            t1, state = s.page.eval(clock)
+            self.assertEqual(state, "running")
+            self.assertGreater(t1 - t0, 0.5, "the sound clock stood still")
 
 
 class Touch(unittest.TestCase):

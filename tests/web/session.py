@@ -22,6 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+import numpy  # noqa: E402
 from PIL import Image  # noqa: E402
 
 from cdp import Browser  # noqa: E402
@@ -63,6 +64,7 @@ class WebSession:
         self.may_throw, self.browser_args = may_throw, browser_args
         self.browser = self.page = None
         self.origin = (0, 0)
+        self.listening = False
 
     # The browser and the page.
     def open_browser(self):
@@ -76,11 +78,24 @@ class WebSession:
         self.page = self.browser.page()
         self.page.send("Runtime.enable")
         self.page.send("Page.enable")
+        self.page.send("Target.setDiscoverTargets", discover=True)  # for new_tabs()
         self.page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
                        deviceScaleFactor=1, mobile=False)
         if self.touch:
             self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         return self.page
+
+    def first_script(self, source):
+        """Runs source before the page's own scripts, on every load of the
+        page that follows: the session's copy of index.html gets it first
+        in its head (any browser; the offline copy then refuses this page)."""
+        path = os.path.join(self.site, "index.html")
+        with open(path) as f:
+            text = f.read()
+        head = text.index("<head>") + len("<head>")
+        os.remove(path)  # a link to the build's: never written through
+        with open(path, "w") as f:
+            f.write(text[:head] + "<script>" + source + "</script>" + text[head:])
 
     def close_browser(self):
         if self.browser:
@@ -143,6 +158,11 @@ class WebSession:
         assert rect[2:] == [800, 600], "the picture is not at scale 1: %s" % rect
         return self.page
 
+    def click_element(self, element_id):
+        """Clicks (or taps) the middle of one of the page's own elements."""
+        x, y = self.element_centre(element_id)
+        (self.page.tap if self.touch else self.page.press)(x, y)
+
     def element_centre(self, element_id):
         return self.page.eval("(function(){var r=document.getElementById(%s).getBoundingClientRect();"
                               "return [r.left + r.width / 2, r.top + r.height / 2]})()" % json.dumps(element_id))
@@ -150,15 +170,34 @@ class WebSession:
     def start(self, wait_window=True):
         """Opens the page and clicks its start card: the game starts."""
         self.load()
+        if self.listening:
+            self.page.eval("Module.pcmCapture = []")
         return self.begin(wait_window)
+
+    def listen(self):
+        """Keeps what the game's sound mixes from the next start on (the
+        page's test hook), for heard()."""
+        self.listening = True
+
+    def heard(self):
+        """What the game mixed since the start: ([left, right], rate), 16-bit."""
+        path, rate = self.page.eval("[Module.audioPath, Module.audioCtx.sampleRate]")
+        print("sound through %s at %d Hz" % (path, rate))
+        data = self.page.eval("""(function () {
+            var n = 0; Module.pcmCapture.forEach(function (b) { n += b.length; });
+            var all = new Int16Array(n), at = 0;
+            Module.pcmCapture.forEach(function (b) { all.set(b, at); at += b.length; });
+            var bytes = new Uint8Array(all.buffer), text = '';
+            for (var i = 0; i < bytes.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        })()""")
+        pcm = numpy.frombuffer(base64.b64decode(data), dtype="<i2").astype(numpy.float64) / 32768
+        return [pcm[0::2], pcm[1::2]], rate
 
     def begin(self, wait_window=True):
         """Clicks the start card of the page loaded."""
-        x, y = self.element_centre("start-button")
-        if self.touch:
-            self.page.tap(x, y)
-        else:
-            self.page.press(x, y)
+        self.click_element("start-button")
         if wait_window:
             self.page.wait_for("Module.framesShown > 0", 20)
         return self
@@ -238,7 +277,8 @@ class WebSession:
         })""", await_promise=True)
 
     def progress(self):
-        return self.stored_progress()
+        """The stored progress; before the browser starts, what it will find."""
+        return self.stored_progress() if self.page else self.preset
 
     def wait_exit(self, timeout=10):
         """0 when the page shows its end card, 1 for its failure card, None

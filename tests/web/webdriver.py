@@ -17,6 +17,7 @@ import time
 import urllib.error
 import urllib.request
 
+from actions import ActionsInput
 from client_parts import end, wait_for
 from harness import start_xvfb  # tests/e2e, on the path through session.py
 
@@ -24,10 +25,9 @@ MINIBROWSER = os.environ.get("LASTCHERRY_MINIBROWSER", "/usr/lib/x86_64-linux-gn
 
 # Records what the page throws, from the first script on (classic WebDriver
 # has no event for it): uncaught errors and unhandled rejections.
-CATCHER = """<script>window.__thrown = [];
+CATCHER = """window.__thrown = [];
 addEventListener('error', function (e) { __thrown.push(String(e.message) + ' at ' + e.filename + ':' + e.lineno); });
-addEventListener('unhandledrejection', function (e) { __thrown.push('unhandled rejection: ' + String(e.reason)); });
-</script>"""
+addEventListener('unhandledrejection', function (e) { __thrown.push('unhandled rejection: ' + String(e.reason)); });"""
 
 
 class WebDriverError(RuntimeError):
@@ -142,7 +142,7 @@ class Browser:
         self.log.close()
 
 
-class Page:
+class Page(ActionsInput):
     def __init__(self, browser):
         self.browser = browser
         self.thrown = []  # what pages left behind threw
@@ -171,49 +171,48 @@ class Page:
 
     def goto(self, url):
         """Opens url and waits for it to load; what the page left threw is kept."""
-        self.thrown += self.errors()
+        self.thrown += self.page_errors()
         self.call("POST", "/url", {"url": url})
 
-    def errors(self):
+    def page_errors(self):
         """What the page has thrown since it loaded."""
         try:
             return self.eval("window.__thrown || []")
         except RuntimeError:
             return []
 
+    def errors(self):
+        """What every page of the session has thrown."""
+        return self.thrown + self.page_errors()
+
+    # Tabs: the game's is the one the session began with.
+    def tabs(self):
+        """{handle: address} of the tabs besides the game's."""
+        mine = self.game_tab()
+        found = {}
+        for handle in self.call("GET", "/window/handles"):
+            if handle != mine:
+                self.call("POST", "/window", {"handle": handle})
+                found[handle] = self.call("GET", "/url")
+        self.call("POST", "/window", {"handle": mine})
+        return found
+
+    def game_tab(self):
+        if not hasattr(self, "_game_tab"):
+            self._game_tab = self.call("GET", "/window")
+        return self._game_tab
+
+    def close_tab(self, handle):
+        self.call("POST", "/window", {"handle": handle})
+        self.call("DELETE", "/window")
+        self.call("POST", "/window", {"handle": self.game_tab()})
+
+    def show(self):
+        self.call("POST", "/window", {"handle": self.game_tab()})
+
     # Input as a player gives it: trusted events through the browser.
     def actions(self, *sources):
         self.call("POST", "/actions", {"actions": list(sources)})
-
-    def pointer(self, *steps):
-        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                      "actions": list(steps)})
-
-    @staticmethod
-    def to(x, y):
-        return {"type": "pointerMove", "duration": 0, "x": int(round(x)), "y": int(round(y)), "origin": "viewport"}
-
-    def move(self, x, y):
-        self.pointer(self.to(x, y))
-
-    @staticmethod
-    def clicks(holds_and_gaps):
-        """A press and release of the left button per (hold, gap) in seconds."""
-        steps = []
-        for hold, gap in holds_and_gaps:
-            steps += [{"type": "pointerDown", "button": 0}, {"type": "pause", "duration": int(hold * 1000)},
-                      {"type": "pointerUp", "button": 0}]
-            if gap:
-                steps.append({"type": "pause", "duration": int(gap * 1000)})
-        return steps
-
-    def press(self, x, y, hold=0.06):
-        self.pointer(self.to(x, y), *self.clicks([(hold, 0)]))
-
-    def key(self, value, hold=0.06):
-        self.actions({"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": value}, {"type": "pause", "duration": int(hold * 1000)},
-            {"type": "keyUp", "value": value}]})
 
     def x_key(self, name, hold=0.06):
         """A key of the X server's own keyboard (xdotool's name), as the

@@ -1,0 +1,25 @@
+"""Plays the browser build in Firefox ESR, headless, over WebDriver BiDi
+(bidi.py), with the methods of session.WebSession, so that the scenarios
+play here as they are."""
+import os
+
+from w3c import W3CSession  # first: it puts tests/e2e on the path
+
+from bidi import Firefox  # noqa: E402
+from session import VIEWPORT  # noqa: E402
+
+# A player's setting that blocks every site's storage (cookies and site data).
+BLOCK_STORAGE = 'user_pref("network.cookie.cookieBehavior", 2);\n'
+
+
+class FirefoxSession(W3CSession):
+    def __init__(self, progress=None, files=None, prepare=None, block_storage=False, may_throw=False):
+        super().__init__(progress=progress, files=files, prepare=prepare, block_storage=block_storage,
+                         may_throw=may_throw)
+
+    def new_browser(self):
+        if self.block_storage:
+            os.makedirs(self.profile, exist_ok=True)
+            with open(os.path.join(self.profile, "user.js"), "w") as f:
+                f.write(BLOCK_STORAGE)
+        return Firefox(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
