@@ -50,6 +50,9 @@ SKIPS = (
     (r"play_density\.", ("webkit",), "WebDriver classic cannot change the pixel density"),
     (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
                                                        "a site's storage"),
+    (r"test_intro\.Sound|play_sound_touch\.Sound", ("firefox",),
+     "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
+     "output (media.cubeb.force_null_context) the page's audio never starts running"),
     (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard", NOT_CHROMIUM,
      "touch: Chromium's touch emulation (DevTools)"),
     (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
@@ -64,14 +67,15 @@ SKIPS = (
 )
 
 # Where the platform or the engine makes the difference: what the test
-# command plays under Wine and in Firefox and WebKit.
+# command plays under Wine and in Firefox and WebKit (Chromium plays all).
+OTHER_ENGINES = (r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|lost|every_way)"
+                 r"|test_menu\.Menu\.test_padlocks|play_cards\.StartCard|play_page\.(Storage|PageErrors|WebLink)"
+                 r"|play_density|play_sound_touch\.Sound\.test_the_sound_clock")
 ENGINE = {
-    "wine": r"test_menu\.Menu\.test_(padlocks|rules|leaving)|test_match\.Playthrough\.test_(level_one|lost)"
+    "wine": r"test_menu\.Menu\.test_(padlocks|rules|leaving)|test_match\.Playthrough\.test_(level|lost)"
             r"|test_(intro|fidelity|windows|setup)\.",
-    "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-               r"|play_(page\.(Storage|PageErrors|WebLink)|sound_touch\.Sound|cards|density|mishaps\.FailedSave)",
-    "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-              r"|play_(page\.(Storage|PageErrors|WebLink)|sound_touch\.Sound|cards|mishaps\.FailedSave)",
+    "firefox": OTHER_ENGINES,
+    "webkit": OTHER_ENGINES,
 }
 
 

@@ -95,19 +95,20 @@ def fruit_shown(shot, level, slot):
 
 
 class Playthrough(unittest.TestCase):
-    def test_level_one_to_final_win_and_again(self):
+    def test_level_one_won_and_kept(self):
+        """From no progress at all: the win is kept while its panel shows,
+        and level 2 follows."""
         with Player() as s:
             self.assertIsNone(s.progress())
             to_menu(s)
             s.click(337, 432, after=0.5)  # Play
-            for level, stored in ((1, "2"), (2, "3")):
-                Match(self, s, level).win()
-                time.sleep(0.6)
-                self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
-                # Saved while the panel shows: closing now keeps the win.
-                self.assertEqual(s.progress(), stored)
-                time.sleep(2.0)  # the level-won panel stays two seconds
-                self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
+            self.win_and_go_on(s, 1)
+
+    def test_levels_two_and_three_to_the_final_win_and_again(self):
+        with Player(progress="2") as s:
+            to_menu(s)
+            s.click(563, 467, after=0.5)  # level 2's button
+            self.win_and_go_on(s, 2)
             Match(self, s, 3).win()
             time.sleep(0.5)
             self.assertTrue(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
@@ -118,6 +119,15 @@ class Playthrough(unittest.TestCase):
             self.assertEqual(Match(self, s, 1).numbers(), (1, 10, 0))
             self.assertFalse(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
             self.assertEqual(s.progress(), "3")
+
+    def win_and_go_on(self, s, level):
+        Match(self, s, level).win()
+        time.sleep(0.6)
+        self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
+        # Saved while the panel shows: closing now keeps the win.
+        self.assertEqual(s.progress(), str(level + 1))
+        time.sleep(2.0)  # the level-won panel stays two seconds
+        self.assertEqual(Match(self, s, level + 1).numbers(), (level + 1, TOTALS[level + 1], 0))
 
     def test_lost_panel_stays_until_restart(self):
         with Player(progress="1") as s:

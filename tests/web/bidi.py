@@ -3,7 +3,6 @@ itself (no driver to download): Firefox() starts Debian's firefox-esr
 headless with its own profile and temporary folder, and ends only its
 processes."""
 import base64
-import json
 import os
 import re
 import shutil
@@ -14,7 +13,7 @@ import time
 import websocket  # python3-websocket
 
 from actions import ActionsInput
-from client_parts import drain, end, end_group, wait_for
+from client_parts import drain, end, end_group, exchange, wait_for
 
 
 class Firefox(ActionsInput):
@@ -56,22 +55,19 @@ class Firefox(ActionsInput):
             raise
 
     def send(self, method, **params):
-        self.next_id += 1
-        my_id = self.next_id
-        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
-        while True:
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == my_id:
-                if msg.get("type") == "error":
-                    raise RuntimeError("%s: %s %s" % (method, msg.get("error"), msg.get("message")))
-                return msg.get("result", {})
-            self.events.append(msg)
+        msg = exchange(self, method, params)
+        if msg.get("type") == "error":
+            raise RuntimeError("%s: %s %s" % (method, msg.get("error"), msg.get("message")))
+        return msg.get("result", {})
 
     def errors(self):
-        """The uncaught errors of the pages so far, as Firefox words them."""
+        """What the pages so far threw and did not catch, as Firefox words it.
+        Firefox's own reports carry no stack (a service worker it refuses
+        where storage is blocked, though the page catches the refusal)."""
         drain(self.ws, self.events, 0.05)
         return [e["params"].get("text") for e in self.events
-                if e.get("method") == "log.entryAdded" and e["params"].get("type") == "javascript"]
+                if e.get("method") == "log.entryAdded" and e["params"].get("type") == "javascript"
+                and e["params"].get("stackTrace")]
 
     # Tabs: the game's is the first top-level context.
     def tabs(self):

@@ -16,7 +16,7 @@ import urllib.request
 
 import websocket  # python3-websocket
 
-from client_parts import drain, end, end_group, wait_for
+from client_parts import drain, end, end_group, exchange, wait_for
 
 
 class Browser:
@@ -95,16 +95,10 @@ class Page:
             pass
 
     def send(self, method, **params):
-        self.next_id += 1
-        my_id = self.next_id
-        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
-        while True:
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == my_id:
-                if "error" in msg:
-                    raise RuntimeError("%s: %s" % (method, msg["error"]))
-                return msg.get("result", {})
-            self.events.append(msg)
+        msg = exchange(self, method, params)
+        if "error" in msg:
+            raise RuntimeError("%s: %s" % (method, msg["error"]))
+        return msg.get("result", {})
 
     def drain(self):
         """Collects the events that arrived while nothing was sent."""

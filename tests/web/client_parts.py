@@ -21,6 +21,20 @@ def drain(ws, events, wait=0.01):
         ws.settimeout(60)
 
 
+def exchange(client, method, params):
+    """Sends a request over client.ws, as DevTools and WebDriver BiDi both
+    frame them (JSON with an id), and returns its answer; the messages that
+    come before it are events, kept in client.events."""
+    client.next_id += 1
+    my_id = client.next_id
+    client.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+    while True:
+        msg = json.loads(client.ws.recv())
+        if msg.get("id") == my_id:
+            return msg
+        client.events.append(msg)
+
+
 def wait_for(evaluate, expr, timeout=10.0, step=0.02):
     """evaluate(expr)'s first true value, polled until timeout."""
     deadline = time.time() + timeout

@@ -7,7 +7,7 @@ show() (the game's tab in front) and errors()."""
 import os
 import time
 
-from session import HOLD, WebSession  # first: it puts tests/e2e on the path
+from session import WebSession  # first: it puts tests/e2e on the path
 
 from PIL import Image  # noqa: E402
 
@@ -31,13 +31,6 @@ class W3CSession(WebSession):
         self.page.key(self.keys[name], hold=hold)
         time.sleep(after)
 
-    def click(self, x, y, hold=None, after=0.1):
-        if self.touch:
-            self.page.tap(*self.at(x, y), hold=hold or HOLD)
-        else:
-            self.page.press(*self.at(x, y), hold=hold or HOLD)
-        time.sleep(after)
-
     def double_click(self, x, y):
         # One request, so that our own latency adds nothing; a driver still
         # holds each event until the busy page has taken the one before,
@@ -48,13 +41,6 @@ class W3CSession(WebSession):
         kind = "touch" if self.touch else "mouse"
         self.page.pointer(to(*self.at(x, y)), *clicks([(0.01, 0.05), (0.01, 0)]), kind=kind)
         time.sleep(0.1)
-
-    def page_key(self, label, hold=HOLD, after=0.1):
-        x, y = self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
-                              ".find(function(b){return b.textContent === %r});var r=b.getBoundingClientRect();"
-                              "return [r.left + r.width / 2, r.top + r.height / 2]})()" % label)
-        (self.page.tap if self.touch else self.page.press)(x, y, hold=hold)
-        time.sleep(after)
 
     def new_tabs(self):
         """The addresses of the tabs opened since the last call; closes them
