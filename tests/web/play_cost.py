@@ -19,6 +19,7 @@ from test_match import NOWHERE  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 
 SECONDS = 6.0
+RULES = (337, 470)
 # A fifth of a core: the page converting and uploading every frame took 0.22
 # to 0.29 here, and with only the game's own drawing left it takes about half
 # that. The bound sits between the two, with room for a slow machine's
@@ -77,6 +78,17 @@ class Idle(unittest.TestCase):
                 print("idle %s: %.3f of a core, %d frames shown in %.0f s" % (name, cores, shown, SECONDS))
                 self.assertLess(cores, BOUND)
                 self.assertTrue(s.alive())
+
+    def test_the_sound_sleeps_while_silent_and_a_click_is_still_heard(self):
+        with WebSession() as s:
+            idle_menu(s)
+            time.sleep(3.0)
+            self.assertEqual(s.page.eval("Module.audioCtx.state"), "suspended")
+            s.page.eval("Module.pcmCapture = []")
+            s.click(*RULES, after=0.5)
+            self.assertEqual(s.page.eval("Module.audioCtx.state"), "running")
+            loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
+            self.assertGreater(s.page.eval(loud), 0, "the click was not heard")
 
 
 if __name__ == "__main__":
