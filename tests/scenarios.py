@@ -36,6 +36,11 @@ SKIPS = (
     (r"test_web\.", ("wine",) + BROWSERS, "the Linux launcher, xdg-open (Windows: test_windows.WebLink, "
                                            "a page: play_page.WebLink)"),
     (r"test_signals\.", ("wine",) + BROWSERS, "POSIX signals"),
+    (r"test_files\.(BadFiles|CompressedArchives\.test_damaged)", ("wine",),
+     "Windows shows a start-up failure in a message box, not on stderr: test_windows.StartupFailure"),
+    (r"test_files\.KilledDuringWin", ("wine",), "a POSIX SIGKILL in the middle of the save (Windows' "
+                                               "replacing of the file: wine.unit)"),
+    (r"test_settings\.", ("wine",), "~/.allegrorc and ALSA's capture are Allegro's Unix port's"),
     (r"test_menu\.Menu\.test_missing_archive", ("wine",), "Windows shows the line in a message box: "
                                                           "test_windows.StartupFailure"),
     (r"test_menu\.Menu\.test_(close_button|missing_archive)|test_(files|settings|soak)\.", BROWSERS,
@@ -50,13 +55,14 @@ SKIPS = (
     (r"play_density\.", ("webkit",), "WebDriver classic cannot change the pixel density"),
     (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
                                                        "a site's storage"),
-    (r"test_intro\.Sound|play_sound_touch\.Sound", ("firefox",),
+    (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),
      "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
      "output (media.cubeb.force_null_context) the page's audio never starts running"),
     (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard", NOT_CHROMIUM,
      "touch: Chromium's touch emulation (DevTools)"),
     (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
      "a hidden tab and raw input events in any order: DevTools' Target and Input domains"),
+    (r"play_cost\.Idle\.test_a_page_left_alone", NOT_CHROMIUM, "measures Chromium's own process tree"),
     (r"play_mishaps\.LostRelease", NOT_CHROMIUM, "a press never released: WebDriver releases every "
                                                  "button when its actions end"),
     (r"play_mishaps\.HostFrame", NOT_CHROMIUM, "reads a cross-origin frame through DevTools' contexts"),
@@ -70,7 +76,7 @@ SKIPS = (
 # command plays under Wine and in Firefox and WebKit (Chromium plays all).
 OTHER_ENGINES = (r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|lost|every_way)"
                  r"|test_menu\.Menu\.test_padlocks|play_cards\.StartCard|play_page\.(Storage|PageErrors|WebLink)"
-                 r"|play_density|play_sound_touch\.Sound\.test_the_sound_clock")
+                 r"|play_density|play_sound_touch\.Sound\.test_the_sound_clock|play_cost\.Idle\.test_the_sound")
 ENGINE = {
     "wine": r"test_menu\.Menu\.test_(padlocks|rules|leaving)|test_match\.Playthrough\.test_(level|lost)"
             r"|test_(intro|fidelity|windows|setup)\.",

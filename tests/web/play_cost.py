@@ -14,6 +14,7 @@ import unittest
 
 from session import WebSession  # first: it puts tests/e2e on the path
 
+from players import Player  # noqa: E402
 from screens import PLAY  # noqa: E402
 from test_match import NOWHERE  # noqa: E402
 from test_menu import to_menu  # noqa: E402
@@ -80,7 +81,7 @@ class Idle(unittest.TestCase):
                 self.assertTrue(s.alive())
 
     def test_the_sound_sleeps_while_silent_and_a_click_is_still_heard(self):
-        with WebSession() as s:
+        with Player() as s:
             idle_menu(s)
             time.sleep(3.0)
             self.assertEqual(s.page.eval("Module.audioCtx.state"), "suspended")
