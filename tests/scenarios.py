@@ -53,6 +53,8 @@ SKIPS = (
     (r"play_density\.", ("chromium",), "Chromium's emulated density change sends neither a resize nor the "
                                        "media query's change, so the fault cannot show"),
     (r"play_density\.", ("webkit",), "WebDriver classic cannot change the pixel density"),
+    (r"play_page\.Storage\.test_progress_survives_a_browser_restart", ("webkit",),
+     "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only: a new browser starts empty"),
     (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
                                                        "a site's storage"),
     (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),

@@ -54,16 +54,24 @@ class WebLink(unittest.TestCase):
 
 
 class Storage(unittest.TestCase):
-    def test_progress_survives_a_reload_and_a_browser_restart(self):
+    def win_level_one(self, s):
+        to_menu(s)
+        s.click(*PLAY, after=0.5)
+        Match(self, s, 1).win()
+        time.sleep(2.8)  # the level-won panel, then the save
+        self.assertEqual(s.progress(), "2")
+
+    def test_progress_survives_a_reload(self):
         with Player() as s:
-            to_menu(s)
-            s.click(*PLAY, after=0.5)
-            Match(self, s, 1).win()
-            time.sleep(2.8)  # the level-won panel, then the save
-            self.assertEqual(s.progress(), "2")
-            s.load()  # reload
+            self.win_level_one(s)
+            s.load()
             to_menu(s)
             self.assertEqual(look.locked_levels(s.shot()), {3})
+            self.assertTrue(s.page.eval("document.getElementById('notice').hidden"))
+
+    def test_progress_survives_a_browser_restart(self):
+        with Player() as s:
+            self.win_level_one(s)
             s.close_browser()  # and start the browser again with the same profile
             to_menu(s)
             self.assertEqual(look.locked_levels(s.shot()), {3})
