@@ -11,10 +11,11 @@ runs everywhere without editing a list:
     python3 scenarios.py skip NAME          prints why NAME is skipped; exits 77
 
 Labels: the driver's name, e2e for every entry, and ci for what the test
-command plays (scripts/test.sh): everything on Linux and in Chromium; under
-Wine and in Firefox and WebKit, ENGINE's scenarios, where the platform or
-the engine makes the difference (the test command has 45 minutes; the rest
-runs with ctest -L wine, -L firefox or -L webkit).
+command plays (scripts/test.sh): everything on Linux, and elsewhere
+ENGINE's scenarios, where the platform or the engine makes the difference
+(the test command has 45 minutes; the rest runs with ctest -L wine,
+-L chromium, -L firefox or -L webkit). Skipped entries are in ci too, so
+that the test command shows them.
 """
 import glob
 import os
@@ -74,14 +75,19 @@ SKIPS = (
                                   "ServiceWorker and Network domains"),
 )
 
-# Where the platform or the engine makes the difference: what the test
-# command plays under Wine and in Firefox and WebKit (Chromium plays all).
-OTHER_ENGINES = (r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|lost|every_way)"
-                 r"|test_menu\.Menu\.test_padlocks|play_cards\.StartCard|play_page\.(Storage|PageErrors|WebLink)"
-                 r"|play_density|play_sound_touch\.Sound\.test_the_sound_clock|play_cost\.Idle\.test_the_sound")
+# What the test command plays beyond Linux: where the platform or the engine
+# makes the difference. Chromium plays every page scenario and the game's,
+# but for those whose every step the Linux run and Chromium's other
+# scenarios already take (the birds, the fruit's looks, an empty confirm,
+# the information screens, levels two and three).
+OTHER_ENGINES = (r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
+                 r"|play_cards\.StartCard|play_page\.(Storage|PageErrors|WebLink)|play_density"
+                 r"|play_sound_touch\.Sound\.test_the_sound_clock|play_cost\.Idle\.test_the_sound")
 ENGINE = {
     "wine": r"test_menu\.Menu\.test_(padlocks|rules|leaving)|test_match\.Playthrough\.test_(level|lost)"
             r"|test_(intro|fidelity|windows|setup)\.",
+    "chromium": r"(?!test_intro\.Intro|test_match\.Playthrough\.test_(fruit|empty|levels_two)"
+                r"|test_menu\.Menu\.test_rules)",
     "firefox": OTHER_ENGINES,
     "webkit": OTHER_ENGINES,
 }
@@ -121,7 +127,7 @@ def entries(drivers):
         for name, folder in scenarios():
             reason = skipped(name, driver)
             labels = [driver, "e2e"]
-            if driver in ("linux", "chromium") or reason or re.match(ENGINE[driver], name):
+            if driver == "linux" or reason or re.match(ENGINE[driver], name):
                 labels.append("ci")
             if name.startswith("test_soak."):
                 labels.append("soak")
