@@ -17,8 +17,8 @@ EM_JS(double, em_finger_scale, (void), {
     var c = Module['canvas'];
     c.addEventListener('pointerdown', function (e) {
       if (!e.isPrimary) return;
-      var w = c.getBoundingClientRect().width;
-      p.scale = e.pointerType === 'touch' && w > 0 ? c.width / w : 0;
+      var w = e.pointerType === 'touch' ? c.getBoundingClientRect().width : 0;
+      p.scale = w > 0 ? c.width / w : 0;
     }, true);
     // A mouse moved after a finger (a laptop with a touch screen) has its arrow back.
     window.addEventListener('pointermove', function (e) {
