@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -305,7 +309,16 @@ TEST_F(menu, near_press_on_the_back_buttons) {
     seams::clear();
     mouse_x = x, mouse_y = y;
     mouse_b = 1;
+    // A screen whose back button is missed would run on: closing ends it.
+    std::atomic<bool> left{false};
+    std::thread watchdog([&left] {
+      for (int i = 0; i < 50 && !left; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!left) lc::closing = SIGTERM;
+    });
     screen_loop();
+    left = true;
+    watchdog.join();
+    lc::closing = 0;
     EXPECT_EQ(sounds(), std::vector<std::string>{click}) << x << ", " << y;
   }
 }
