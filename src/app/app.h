@@ -13,6 +13,30 @@ inline bool inside(const rect &r, int x, int y) {
   return x > r.left && x <= r.right && y > r.top && y <= r.bottom;
 }
 
+// The pointer (pointer.cpp). A finger has no hover and no place once
+// lifted; its presses are aimed at the nearest target within reach. Only the
+// platform tells a finger from a mouse: sense_pointer (pointer_*.cpp) sets
+// finger and css_px; on the desktop it leaves them as they start, a mouse.
+extern bool finger;    // the last press was a finger's
+extern float css_px;   // game pixels per CSS pixel of the page at that press
+void sense_pointer();
+// The pointer's position for this frame, (-1, -1) for a lifted finger.
+void pointer_at(int &x, int &y);
+// On entering or leaving a screen: a press still down was meant for the
+// screen before, and is not aimed here.
+void hold_over();
+int click_window_ms();  // first release to second press of a double click
+float reach();          // how far a press on no target looks for one (game px)
+bool aiming();          // a finger's press, made on this screen, is down
+// Distance from (x, y) to a box (its edges included) or to a rectangle's
+// pixels; 0 inside.
+float gap(float left, float top, float right, float bottom, int x, int y);
+float gap(const rect &r, int x, int y);
+void centre(const rect &r, int &x, int &y);
+// Moves an aimed press on none of the n targets to the centre of the
+// nearest one within reach; otherwise leaves it.
+void aim(const rect *targets, int n, int &x, int &y);
+
 // Menu buttons, in the order of menu_rects.
 enum menu_button {
   web_link, play_button, exit_button, rules_button, info_button,

@@ -33,17 +33,29 @@ static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
 
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
+// The frame's pointer, a finger's press aimed at the nearest of the screen's
+// targets (the main menu's are its buttons and link, locked levels too, so
+// that a press beside one never reaches its neighbour).
+static void look(const rect *targets, int n) {
+  pointer_at(fx, fy);
+  aim(targets, n, fx, fy);
+}
+
+// A finger needs no arrow: it is where the player looks.
+static void arrow(BITMAP *picture) {
+  if (!finger) draw_sprite(ref, picture, fx, fy);
+}
+
 static void show(BITMAP *background) {
   stretch_sprite(ref, background, 0, 0, 800, 600);
-  draw_sprite(ref, cur, fx, fy);
+  arrow(cur);
   draw_sprite(screen, ref, 0, 0);
 }
 
 // Draws before it tests its back button.
 void rules_screen() {
   while (!key[KEY_ESC] && !closing) {
-    fx = mouse_x;
-    fy = mouse_y;
+    look(&menu_rects[rules_back], 1);
     show(dat_bitmap(DAT_RULES_SCREEN));
     if ((mouse_b & 1) && on(rules_back)) {
       click();
@@ -55,8 +67,7 @@ void rules_screen() {
 // Tests its back button before it draws.
 void info_screen() {
   while (!key[KEY_ESC] && !closing) {
-    fx = mouse_x;
-    fy = mouse_y;
+    look(&menu_rects[info_back], 1);
     if ((mouse_b & 1) && on(info_back)) {
       click();
       return;
@@ -76,9 +87,12 @@ void padlocks() {
     draw_sprite(ref, lock, 552, 493);
 }
 
-// An Esc still held when the sub-screen returns is not a fresh press.
+// An Esc still held when the sub-screen returns is not a fresh press, nor
+// is a finger still down on either side of the change aimed anew.
 static void enter(void (*sub_screen)()) {
+  hold_over();
   sub_screen();
+  hold_over();
   esc_from_before = true;
 }
 
@@ -96,8 +110,7 @@ static void start_level(int lvl) {
 bool menu_frame() {
   if (!key[KEY_ESC]) esc_from_before = false;
   if ((key[KEY_ESC] && !esc_from_before) || closing) return false;
-  fx = mouse_x;
-  fy = mouse_y;
+  look(menu_rects, level3_button + 1);
   bool down = mouse_b & 1;
   web_press(down && on(web_link));
   if (down) {
@@ -131,7 +144,7 @@ bool menu_frame() {
     else if (enable3 && on(level3_button))
       start_level(3);
   }
-  draw_sprite(ref, on(web_link) ? hand : cur, fx, fy);
+  arrow(on(web_link) ? hand : cur);
   draw_sprite(screen, ref, 0, 0);
   return true;
 }

@@ -1,6 +1,6 @@
 // The player's turn: a 1 ms clock, and one input step per frame that turns
 // presses in the click zone into single clicks (after 120 ms with no second
-// press) or double clicks.
+// press, 300 ms for a finger) or double clicks.
 #include "files/files.h"
 #include "match/match.h"
 #include "tolvane.h"
@@ -15,8 +15,6 @@ int click_start = 0;
 int clicked = 0;
 int timdiff = 0;
 
-static const int double_click_ms = 120;
-
 // Runs on Allegro's timer thread: nothing but the count. It wraps after
 // 49.7 days, in unsigned arithmetic, where a signed int would overflow.
 void inc_xx() { xx = static_cast<int>(static_cast<unsigned>(xx) + 1u); }
@@ -29,15 +27,37 @@ void set_timer() { install_int(inc_xx, 1); }
 
 bool in_click_zone(int x, int y) { return x > 199 && x <= 600 && y > 229 && y <= 600; }
 
+// A finger's press on no fruit and no button goes to the nearest fruit
+// still on the tree, or button, within reach.
+void aim_match(int &x, int &y) {
+  if (!aiming() || slot_at(x, y) >= 0) return;
+  for (const rect &r : match_rects)
+    if (inside(r, x, y)) return;
+  float best = reach(), v = layout(level);
+  int n = level + 3, s = 0, bx = -1, by = -1;
+  for (int r = 1; r <= n; r++)
+    for (int c = r; c <= n; c++, s++) {
+      if (arr[s] == 2) continue;
+      cell k = cell_at(r, c, v);
+      float g = gap(k.x, k.y + v, k.x + width, k.y + height, x, y);
+      if (g <= best) best = g, bx = static_cast<int>(k.x + width / 2), by = static_cast<int>(k.y + (v + height) / 2);
+    }
+  for (const rect &r : match_rects) {
+    float g = gap(r, x, y);
+    if (g <= best) best = g, centre(r, bx, by);
+  }
+  if (bx >= 0) x = bx, y = by;
+}
+
 void play() {
-  mx = mouse_x;
-  my = mouse_y;
+  pointer_at(mx, my);
+  aim_match(mx, my);
   if (player == 2) {
     player = 1;
     comp();
     return;
   }
-  if (in_click_zone(mx, my) && (mouse_b & 1)) {
+  if (press_acts(mx, my) && in_click_zone(mx, my)) {
     // The whole game waits here for the release; the press counts where it
     // was seen. Closing the game ends the wait too: a release X never
     // delivers must not keep the game from closing.
@@ -52,13 +72,13 @@ void play() {
       clicked = 2;
     }
   }
-  if (clicked == 2 && timdiff <= double_click_ms) {
+  if (clicked == 2 && timdiff <= click_window_ms()) {
     doubleclick();
     player = 2;
   }
   if (click_start == 1) {
     timdiff = since(starttime);
-    if (timdiff > double_click_ms) singleclick(max, may);
+    if (timdiff > click_window_ms()) singleclick(max, may);
   }
 }
 

@@ -16,9 +16,29 @@ const rect match_rects[match_area_count] = {
 
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
+bool rules_kept = false;
+bool was_down = true;
+
+bool press_acts(int x, int y) {
+  bool down = mouse_b & 1;
+  bool tap = finger && down && !was_down;
+  was_down = down;
+  if (!tap) return down;
+  if (rules_kept) {
+    rules_kept = false;
+    while ((mouse_b & 1) && !closing) release_turn();
+    was_down = false;
+    return false;
+  }
+  if (inside(match_rects[match_rules], x, y)) rules_kept = true;
+  return true;
+}
+
 void startup() {
   set_timer();
   reset(level);
+  rules_kept = false;
+  was_down = true;
   while (match_frame()) {
   }
 }
@@ -30,14 +50,16 @@ bool match_frame() {
   if (key[KEY_R] || key[KEY_ENTER] || key[KEY_ENTER_PAD]) reset(level);
   // The frame's sample picks the buttons and the pointer's look; mx, my from
   // the last input step place the highlight and the pointer.
-  int fx = mouse_x, fy = mouse_y;
+  int fx, fy;
+  pointer_at(fx, fy);
+  aim_match(fx, fy);
   stretch_sprite(ref, dat_bitmap(DAT_GAME_BACKGROUND), 0, 0, 800, 600);
   draw_sprite(ref, rem[level], 742, 347);
   draw_sprite(ref, rem[balls], 76, 518);
   draw_sprite(ref, rem[xt], 76, 432);
   redraw(mx, my);
 
-  bool down = mouse_b & 1;
+  bool down = press_acts(fx, fy);
   web_press(down && inside(match_rects[match_web], fx, fy));
   if (down) {
     if (inside(match_rects[match_restart], fx, fy)) {
@@ -72,11 +94,12 @@ bool match_frame() {
   }
   if (closing) return false;
 
-  if (inside(match_rects[match_rules], mx, my)) {
+  if (rules_kept || inside(match_rects[match_rules], mx, my)) {
     stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);
-    draw_sprite(ref, cur, mx, my);
+    if (!finger) draw_sprite(ref, cur, mx, my);
   }
-  draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
+  // A finger needs no arrow: it is where the player looks.
+  if (!finger) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
   draw_sprite(screen, ref, 0, 0);
   play();
   rest(10);

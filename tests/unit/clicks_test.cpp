@@ -32,6 +32,7 @@ struct sequence {
   int cnt, balls, player;
   bool pending;
   std::vector<std::string> sounds;
+  bool finger = false;
 };
 
 const sequence sequences[] = {
@@ -80,6 +81,22 @@ const sequence sequences[] = {
       {2000, s0x, s0y, true}, {2050, s0x, s0y, true},
       {2100, s2x + 40, s2y, true}},
      {{0, 2}, {1, 2}, {2, 2}, {3, 0}}, 0, 7, 1, false, {click, pick, pick}},
+    // A finger's double tap counts within 300 ms of the first release (the
+    // step before the second press measures it); its single tap is decided
+    // once that has passed. The mouse keeps 120 ms.
+    {"finger_double_tap_200_ms_after_the_release_takes",
+     {{1000, s0x, s0y, true}, {1301, s0x, s0y, false},
+      {2000, offx, offy, true}, {2190, offx, offy, false}, {2200, offx, offy, true}},
+     {{0, 2}}, 1, 9, 2, false, {click, pick}, true},
+    {"finger_tap_still_pending_at_300_ms",
+     {{1000, s1x, s1y, true}, {1300, s1x, s1y, false}},
+     {{1, 0}}, 0, 10, 1, true, {}, true},
+    {"finger_400_ms_gap_is_two_single_taps",
+     {{1000, s0x, s0y, true}, {1390, s0x, s0y, false}, {1400, s1x, s1y, true}, {1701, s1x, s1y, false}},
+     {{0, 1}, {1, 1}}, 2, 10, 1, false, {click, click}, true},
+    {"mouse_200_ms_gap_is_two_single_clicks",
+     {{1000, s0x, s0y, true}, {1190, s0x, s0y, false}, {1200, s1x, s1y, true}, {1321, s1x, s1y, false}},
+     {{0, 1}, {1, 1}}, 2, 10, 1, false, {click, click}},
 };
 
 class input_step : public game_fixture {
@@ -101,6 +118,7 @@ class clicks : public input_step, public testing::WithParamInterface<sequence> {
 
 TEST_P(clicks, sequence_of_presses) {
   const sequence &p = GetParam();
+  lc::finger = p.finger;
   for (const step &s : p.steps) run(s);
   for (auto [slot, state] : p.states) EXPECT_EQ(lc::arr[slot], state) << "slot " << slot;
   EXPECT_EQ(lc::cnt, p.cnt);
@@ -174,6 +192,79 @@ TEST_F(input_step, pending_click_is_dropped_by_reset) {
   EXPECT_EQ(lc::arr[1], 0);
   EXPECT_EQ(lc::cnt, 0);
   EXPECT_TRUE(sounds().empty());
+}
+
+// Near taps: a finger's press on no fruit and no button acts on the nearest
+// within 22 CSS px, here at the page's scale on a phone held sideways (0.65:
+// 33.8 game px). A press on a target, a mouse's press, and a press held over
+// from the screen before are left where they are.
+struct near_case {
+  const char *name;
+  bool finger;
+  float scale;  // CSS px per game px
+  int x, y;
+  std::vector<int> picked;
+  int selected;  // the slot the press selects after the window, or -1
+};
+
+const near_case near_cases[] = {
+    {"six_below_a_bottom_fruit", true, 0.65f, s1x, 536, {}, 1},
+    {"mouse_six_below_selects_nothing", false, 0.65f, s1x, 536, {}, -1},
+    {"out_of_reach", true, 0.65f, s1x, 565, {}, -1},
+    {"reach_grows_as_the_picture_shrinks", true, 0.49f, s1x, 565, {}, 1},
+    {"left_of_the_click_zone", true, 0.65f, 195, 505, {}, 0},
+    {"picked_fruit_passed_over", true, 0.5f, s1x - 5, 536, {1}, 0},
+    {"picked_fruit_passed_over_out_of_reach", true, 0.65f, s1x, 536, {1}, -1},
+    {"right_of_the_bottom_row", true, 0.65f, 560, 505, {}, 3},
+};
+
+class near_tap : public input_step, public testing::WithParamInterface<near_case> {};
+
+TEST_P(near_tap, selects) {
+  const near_case &p = GetParam();
+  for (int s : p.picked) lc::arr[s] = 2;
+  lc::finger = p.finger;
+  lc::css_px = 1 / p.scale;
+  run({1000, p.x, p.y, true});
+  run({1000 + lc::click_window_ms() + 1, p.x, p.y, false});
+  for (int s = 0; s < lc::total; s++)
+    if (lc::arr[s] != 2) EXPECT_EQ(lc::arr[s], s == p.selected ? 1 : 0) << "slot " << s;
+  EXPECT_EQ(sounds(), p.selected >= 0 ? std::vector<std::string>{click} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(play, near_tap, testing::ValuesIn(near_cases),
+                         [](const testing::TestParamInfo<near_case> &i) { return i.param.name; });
+
+// The match's buttons and the rules area are targets too: a near press moves
+// to their middle, so the match screen's tests of its buttons hit them.
+TEST_F(input_step, near_tap_on_match_buttons) {
+  struct aimed {
+    const char *name;
+    int x, y, to_x, to_y;
+    bool finger, held_over;
+  };
+  const aimed cases[] = {
+      {"below_restart", 700, 434, 715, 415, true, false},
+      {"left_of_back", 650, 517, 717, 517, true, false},
+      {"right_of_the_rules_area", 130, 350, 73, 358, true, false},
+      {"on_restart_stays", 660, 401, 660, 401, true, false},
+      {"mouse_below_restart_stays", 700, 434, 700, 434, false, false},
+      {"held_over_stays", 700, 434, 700, 434, true, true},
+      {"far_from_everything_stays", 700, 300, 700, 300, true, false},
+  };
+  for (const aimed &c : cases) {
+    SCOPED_TRACE(c.name);
+    lc::finger = c.finger;
+    lc::css_px = 1 / 0.65f;
+    mouse_b = 1;
+    if (c.held_over) lc::hold_over();
+    int x = c.x, y = c.y;
+    lc::aim_match(x, y);
+    EXPECT_EQ(x, c.to_x);
+    EXPECT_EQ(y, c.to_y);
+    mouse_b = 0;
+    lc::pointer_at(x, y);  // the button seen up ends what was held over
+  }
 }
 
 struct single_case {

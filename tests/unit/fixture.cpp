@@ -80,6 +80,12 @@ void game_fixture::SetUp() {
   for (int k : {KEY_ESC, KEY_R, KEY_ENTER, KEY_ENTER_PAD, KEY_S}) key[k] = 0;
   mouse_x = mouse_y = mouse_b = 0;
   mx = my = 0;
+  // A mouse, as on the desktop; the finger tests say so.
+  finger = false;
+  css_px = 1;
+  hold_over();
+  rules_kept = false;
+  was_down = false;
   xx = 0;
   closing = 0;
   enable2 = enable3 = 0;
@@ -149,10 +155,10 @@ void game_fixture::pressed(int x, int y, const std::function<void()> &f, int rel
   mouse_x = x;
   mouse_y = y;
   mouse_b = 1;
-  std::thread release([x, release_x, release_y] {
+  std::thread release([release_x, release_y] {
     volatile int &sampled = lc::mx;
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (sampled != x && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    while (sampled == -12345 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (release_x >= 0) {
       mouse_x = release_x;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -330,6 +332,105 @@ TEST_F(match_screen, rules_area_covers_the_screen) {
   lc::mx = 300, lc::my = 300;
   EXPECT_TRUE(lc::match_frame());
   EXPECT_NE(picture_at(lc::ref, 742, 347), rules_picture()) << "the frame's sample does not count";
+}
+
+// A finger leaves nothing behind when lifted: no arrow where it was, and no
+// fruit in its pointed-at look; while it rests on a fruit, the fruit shows
+// it (a mouse's arrow and hover stay wherever the mouse was left).
+TEST_F(match_screen, nothing_stays_where_a_finger_was) {
+  struct frame_case {
+    const char *name;
+    bool finger, down;
+    BITMAP **fruit;  // the picture at the fruit's centre
+    bool arrow;
+  };
+  const frame_case cases[] = {
+      {"finger_lifted", true, false, &lc::egg, false},
+      {"finger_resting", true, true, &lc::egg2, false},
+      {"mouse", false, false, &lc::egg2, true},
+  };
+  int x, y;
+  centre_of(1, x, y);
+  for (const frame_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    lc::reset(1);
+    lc::finger = c.finger;
+    mouse_x = x, mouse_y = y;
+    mouse_b = c.down;
+    lc::mx = x, lc::my = y;  // the step before, while the finger was down
+    lc::was_down = c.down;   // not a new press: a resting one
+    // Two frames: the input step of the first samples the pointer, the
+    // second draws where it saw it. On a fruit the step waits for the release.
+    for (int frame = 0; frame < 2; frame++) {
+      mouse_b = c.down;
+      std::thread release;
+      if (c.down) release = std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mouse_b = 0;
+      });
+      EXPECT_TRUE(lc::match_frame());
+      if (release.joinable()) release.join();
+    }
+    EXPECT_EQ(picture_at(lc::ref, x + 12, y + 9), *c.fruit);
+    EXPECT_EQ(picture_at(lc::ref, x + 1, y + 1) == lc::cur, c.arrow);
+  }
+}
+
+// What a mouse gets by hovering over Rules a finger gets by touching it: the
+// rules show while it rests there, stay after the tap, and the next tap only
+// puts them away (the tree it lands on is hidden behind them).
+TEST_F(match_screen, a_tap_on_rules_keeps_them_until_the_next_tap) {
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  auto shown = [] { return picture_at(lc::ref, 742, 347) == rules_picture(); };
+  mouse_x = 60, mouse_y = 350;
+  mouse_b = 1;
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(shown()) << "the finger rests on Rules";
+  mouse_b = 0;
+  for (int frame = 0; frame < 3; frame++) {
+    EXPECT_TRUE(lc::match_frame());
+    EXPECT_TRUE(shown()) << "after the tap, frame " << frame;
+  }
+  int x, y;
+  centre_of(1, x, y);
+  lc::xx = 1000;
+  // The next tap, on a fruit: the frame waits for its release.
+  mouse_x = x, mouse_y = y;
+  mouse_b = 1;
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    mouse_b = 0;
+  });
+  EXPECT_TRUE(lc::match_frame());
+  release.join();
+  lc::xx = 1400;
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(lc::arr[1], 0) << "the tap that put the rules away selected a fruit";
+  EXPECT_TRUE(sounds().empty());
+  // A tap beside Rules (within reach) keeps them up too; a mouse's click
+  // there only shows them while the arrow stays.
+  for (bool finger : {true, false}) {
+    lc::finger = finger;
+    mouse_x = 130, mouse_y = 350;
+    mouse_b = 1;
+    EXPECT_TRUE(lc::match_frame());
+    mouse_b = 0;
+    mouse_x = 300, mouse_y = 300;
+    EXPECT_TRUE(lc::match_frame());
+    EXPECT_TRUE(lc::match_frame());
+    EXPECT_EQ(shown(), finger) << "finger " << finger;
+    if (finger) {
+      mouse_b = 1;
+      std::thread up([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mouse_b = 0;
+      });
+      EXPECT_TRUE(lc::match_frame());
+      up.join();
+    }
+  }
 }
 
 // The frame's numbers: level, fruit left and the computer's last take.

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/app.h"
@@ -253,6 +258,86 @@ TEST_F(menu, info_back_over_level3_starts_it) {
   EXPECT_EQ(sounds(), (std::vector<std::string>{click, click, click}));
   EXPECT_EQ(lc::level, 3);
   EXPECT_EQ(seams::timers, 1);
+}
+
+// A finger's press beside a button acts on the nearest one within 22 CSS px
+// (33.8 game px sideways on a phone); locked levels are targets too, so a
+// press beside one starts nothing. A press still down from the screen
+// before (Back on the rules screen, over Level 3) is not aimed anew.
+struct near_press {
+  const char *name;
+  bool finger, held_over;
+  int arra, x, y;
+  bool starts;  // a match
+  int level;
+};
+
+const near_press near_presses[] = {
+    {"below_play", true, false, 0, 337, 450, true, 3},
+    {"mouse_below_play", false, false, 0, 337, 450, false, 3},
+    {"right_of_level1", true, false, 0, 630, 428, true, 1},
+    {"beside_locked_level2", true, false, 1, 630, 467, false, 3},
+    {"below_level3", true, false, 3, 600, 525, true, 3},
+    {"below_level3_held_over", true, true, 3, 600, 525, false, 3},
+    {"far_from_every_button", true, false, 3, 150, 300, false, 3},
+};
+
+class near_button : public menu, public testing::WithParamInterface<near_press> {};
+
+TEST_P(near_button, press) {
+  const near_press &p = GetParam();
+  lc::reset(3);
+  lc::arra = p.arra;
+  lc::finger = p.finger;
+  lc::css_px = 1 / 0.65f;
+  mouse_b = 1;
+  if (p.held_over) lc::hold_over();
+  EXPECT_TRUE(press(p.x, p.y));
+  EXPECT_EQ(sounds(), p.starts ? std::vector<std::string>{click} : std::vector<std::string>{});
+  EXPECT_EQ(seams::timers, p.starts ? 1 : 0) << "whether a match ran";
+  EXPECT_EQ(lc::level, p.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, near_button, testing::ValuesIn(near_presses),
+                         [](const testing::TestParamInfo<near_press> &i) { return i.param.name; });
+
+// The information screens' back buttons take a near press too.
+TEST_F(menu, near_press_on_the_back_buttons) {
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  for (auto [x, y, screen_loop] : {std::tuple{640, 556, &lc::rules_screen}, std::tuple{510, 545, &lc::info_screen}}) {
+    seams::clear();
+    mouse_x = x, mouse_y = y;
+    mouse_b = 1;
+    // A screen whose back button is missed would run on: closing ends it.
+    std::atomic<bool> left{false};
+    std::thread watchdog([&left] {
+      for (int i = 0; i < 50 && !left; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!left) lc::closing = SIGTERM;
+    });
+    screen_loop();
+    left = true;
+    watchdog.join();
+    lc::closing = 0;
+    EXPECT_EQ(sounds(), std::vector<std::string>{click}) << x << ", " << y;
+  }
+}
+
+// A finger has no arrow, and no place once lifted: the hand over the link
+// shows only while a mouse points at it.
+TEST_F(menu, no_arrow_for_a_finger) {
+  lc::finger = true;
+  for (auto [x, y, down] : {std::tuple{700, 300, true}, std::tuple{700, 300, false}, std::tuple{700, 570, false}}) {
+    mouse_x = x, mouse_y = y;
+    mouse_b = down;
+    EXPECT_TRUE(lc::menu_frame());
+    EXPECT_EQ(picture_at(screen, x, y), lc::dat_bitmap(DAT_MENU_BACKGROUND)) << x << ", " << y;
+    EXPECT_EQ(picture_at(screen, 0, 0), lc::dat_bitmap(DAT_MENU_BACKGROUND)) << x << ", " << y;
+  }
+  lc::finger = false;
+  mouse_b = 0;
+  EXPECT_TRUE(lc::menu_frame());
+  EXPECT_EQ(picture_at(screen, 700, 570), lc::hand);
 }
 
 TEST_F(menu, web_link_once_per_press_with_the_hand) {

@@ -216,18 +216,24 @@ class WebSession:
         time.sleep(0.05)
 
     def click(self, x, y, hold=None, after=0.1):
+        self.down_up(x, y, hold or HOLD)
+        # A finger's single tap is decided once its double tap's 300 ms have
+        # passed: a tap sooner after it would make a double tap.
+        time.sleep(max(after, 0.45) if self.touch else after)
+
+    def down_up(self, x, y, hold):
         if self.touch:
-            self.page.tap(*self.at(x, y), hold=hold or HOLD)
+            self.page.tap(*self.at(x, y), hold=hold)
         else:
-            self.page.press(*self.at(x, y), hold=hold or HOLD)
-        time.sleep(after)
+            self.page.press(*self.at(x, y), hold=hold)
 
     def press(self, x, y, seconds):
         self.click(x, y, hold=seconds, after=0.2)
 
     def double_click(self, x, y):
         for gap in (0.03, 0):
-            self.click(x, y, hold=0.05, after=gap)
+            self.down_up(x, y, 0.05)
+            time.sleep(gap)
         time.sleep(0.1)
 
     def key(self, name, hold=0.08, after=0.1):

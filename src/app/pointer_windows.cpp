@@ -1,0 +1,9 @@
+// On Windows the game takes the pointer as a mouse, touch screens too (Windows
+// shows its own touch feedback): nothing to sense.
+#include "app/app.h"
+
+namespace lc {
+
+void sense_pointer() {}
+
+}  // namespace lc
