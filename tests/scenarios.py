@@ -61,6 +61,7 @@ SKIPS = (
     (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),
      "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
      "output (media.cubeb.force_null_context) the page's audio never starts running"),
+    (r"play_phone\.", NOT_CHROMIUM, "a phone: Chromium's mobile emulation (DevTools' device metrics and touch)"),
     (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard", NOT_CHROMIUM,
      "touch: Chromium's touch emulation (DevTools)"),
     (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
