@@ -127,4 +127,6 @@ def _value(remote):
         return None
     if kind == "array":
         return [_value(v) for v in remote["value"]]
+    if kind == "object":  # [key, value] pairs; a key is a string or itself a remote value
+        return {k if isinstance(k, str) else _value(k): _value(v) for k, v in remote["value"]}
     return remote.get("value")
