@@ -103,7 +103,11 @@ class FailedSave(unittest.TestCase):
     """A save the browser does not keep (storage full, or refused) tells the
     player as blocked storage does, and the game plays on; a kept save asks
     the browser to keep the progress (and its "no" changes nothing)."""
-    SPY = ("navigator.storage.persist = function () {"
+    # WebKitGTK's browser has no StorageManager: there a stand-in, so that
+    # the page's question can be counted all the same.
+    SPY = ("if (!navigator.storage) Object.defineProperty(navigator, 'storage', {value: {"
+           " persisted: function () { return Promise.resolve(false); }}});"
+           "navigator.storage.persist = function () {"
            " window.persistAsked = (window.persistAsked || 0) + 1; return Promise.resolve(false); };")
     # what the browser does with the page's writes, the save kept
     CASES = {"kept": ("", True),
