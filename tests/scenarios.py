@@ -76,21 +76,22 @@ SKIPS = (
                                   "ServiceWorker and Network domains"),
 )
 
-# What the test command plays beyond Linux: where the platform or the engine
-# makes the difference. Chromium plays every page scenario and the game's,
-# but for those whose every step the Linux run and Chromium's other
-# scenarios already take (the birds, the fruit's looks, an empty confirm,
-# the information screens, levels two and three).
-OTHER_ENGINES = (r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
-                 r"|play_cards\.StartCard|play_page\.(Storage|PageErrors|WebLink)|play_density"
-                 r"|play_sound_touch\.Sound\.test_the_sound_clock|play_cost\.Idle\.test_the_sound")
+# What the test command plays beyond Linux, within its 45 minutes: where the
+# platform or the engine makes the difference. Windows: its unit tests, its
+# own scenarios (installer, message box, shell link), the pixels, the sound
+# and a level won. Chromium, the page's reference: the pixels, a level,
+# the restart keys, the sound, the cards, storage, the link, page errors,
+# the phone, the offline app and the idle cost. Firefox and WebKit: the
+# pixels and a level won; WebKit the sound and its clock, and page errors.
 ENGINE = {
-    "wine": r"test_menu\.Menu\.test_(padlocks|rules|leaving)|test_match\.Playthrough\.test_(level|lost)"
-            r"|test_(intro|fidelity|windows|setup)\.",
-    "chromium": r"(?!test_intro\.Intro|test_match\.Playthrough\.test_(fruit|empty|levels_two)"
-                r"|test_menu\.Menu\.test_rules)",
-    "firefox": OTHER_ENGINES,
-    "webkit": OTHER_ENGINES,
+    "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
+            r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
+    "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
+                r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
+                r"|play_app\.|play_cost\.",
+    "firefox": r"test_fidelity\.|test_match\.Playthrough\.test_level_one",
+    "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
+              r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
 }
 
 
