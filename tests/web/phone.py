@@ -27,10 +27,7 @@ class PhoneSession(WebSession):
             self.open_browser()
             if self.preset is not None:
                 self.store_progress(self.preset)
-        self.page.goto(self.url + "index.html")
-        if wait_card:
-            self.page.wait_for("(function(){var c=document.getElementById(%s);return c&&!c.hidden})()"
-                               % json.dumps(wait_card), 30)
+        self.open_page(wait_card)
         left, top, width, height = self.rect("stage")
         self.origin, self.scale = (left, top), width / 800
         assert abs(height - 600 * self.scale) <= 1, "the picture is not at 4:3: %s" % [width, height]

@@ -148,15 +148,22 @@ class WebSession:
             self.open_browser()
             if self.preset is not None:
                 self.store_progress(self.preset)
-        self.page.goto(self.url + "index.html")
-        if wait_card:
-            self.page.wait_for("(function(){var c=document.getElementById(%s);return c&&!c.hidden})()"
-                               % json.dumps(wait_card), 30)
+        self.open_page(wait_card)
         rect = self.page.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
                               "return [r.left, r.top, r.width, r.height]})()")
         self.origin = (rect[0], rect[1])
         assert rect[2:] == [800, 600], "the picture is not at scale 1: %s" % rect
         return self.page
+
+    def open_page(self, wait_card):
+        """Goes to the game's page and waits for its card, if any. The page
+        left behind is marked first: it may answer a while yet (with its own
+        card showing) and must not pass for the new one."""
+        self.page.eval("window.lastcherryLeft = true")
+        self.page.goto(self.url + "index.html")
+        card = ("(function(){var c=document.getElementById(%s);return c&&!c.hidden})()" % json.dumps(wait_card)
+                if wait_card else "true")
+        self.page.wait_for("!window.lastcherryLeft && document.readyState !== 'loading' && " + card, 30)
 
     def click_element(self, element_id):
         """Clicks (or taps) the middle of one of the page's own elements."""
