@@ -81,14 +81,15 @@ SKIPS = (
 # own scenarios (installer, message box, shell link), the pixels, the sound
 # and a level won. Chromium, the page's reference: the pixels, a level,
 # the restart keys, the sound, the cards, storage, the link, page errors,
-# the phone, the offline app and the idle cost. Firefox and WebKit: the
-# pixels and a level won; WebKit the sound and its clock, and page errors.
+# input and time in any order of events, the phone, the offline app and the
+# idle cost. Firefox and WebKit: the pixels and a level won; WebKit the
+# sound and its clock, and page errors.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
                 r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
-                r"|play_app\.|play_cost\.",
+                r"|play_app\.|play_cost\.|play_platform\.Platform",
     "firefox": r"test_fidelity\.|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
