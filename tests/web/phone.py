@@ -2,7 +2,6 @@
 touch, held sideways (844 x 390 CSS px) or upright (390 x 844). The page
 scales the picture to fit, so positions are the game's own, converted at the
 picture's scale."""
-import json
 import time
 
 from session import WebSession
@@ -21,22 +20,11 @@ class PhoneSession(WebSession):
                   deviceScaleFactor=3, mobile=True)
         return page
 
-    def load(self, wait_card="start"):
-        """As WebSession.load, at the scale the phone's page gives the picture."""
-        if not self.browser:
-            self.open_browser()
-            if self.preset is not None:
-                self.store_progress(self.preset)
-        self.open_page(wait_card)
+    def place_picture(self):
+        """At the scale the phone's page gives the picture."""
         left, top, width, height = self.rect("stage")
         self.origin, self.scale = (left, top), width / 800
         assert abs(height - 600 * self.scale) <= 1, "the picture is not at 4:3: %s" % [width, height]
-        return self.page
-
-    def rect(self, element_id):
-        """An element's box on the page, CSS px: left, top, width, height."""
-        return self.page.eval("(function(){var r=document.getElementById(%s).getBoundingClientRect();"
-                              "return [r.left, r.top, r.width, r.height]})()" % json.dumps(element_id))
 
     def page_buttons(self):
         """The page's visible buttons: [(label, left, top, width, height)]."""

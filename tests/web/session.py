@@ -149,11 +149,19 @@ class WebSession:
             if self.preset is not None:
                 self.store_progress(self.preset)
         self.open_page(wait_card)
-        rect = self.page.eval("(function(){var r=document.getElementById('stage').getBoundingClientRect();"
-                              "return [r.left, r.top, r.width, r.height]})()")
+        self.place_picture()
+        return self.page
+
+    def place_picture(self):
+        """Takes the picture's place on the page: here at scale 1."""
+        rect = self.rect("stage")
         self.origin = (rect[0], rect[1])
         assert rect[2:] == [800, 600], "the picture is not at scale 1: %s" % rect
-        return self.page
+
+    def rect(self, element_id):
+        """An element's box on the page, CSS px: left, top, width, height."""
+        return self.page.eval("(function(){var r=document.getElementById(%s).getBoundingClientRect();"
+                              "return [r.left, r.top, r.width, r.height]})()" % json.dumps(element_id))
 
     def open_page(self, wait_card):
         """Goes to the game's page and waits for its card, if any. The page
