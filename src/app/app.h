@@ -25,8 +25,13 @@ void pointer_at(int &x, int &y);
 // On entering or leaving a screen: a press still down was meant for the
 // screen before, and is not aimed here.
 void hold_over();
+// The left button as this screen takes it: down, except a finger's press
+// that began on the screen before, which is never a press on this one (a
+// mouse's held button acts wherever it is, as it always has).
+bool pressing();
 int click_window_ms();  // first release to second press of a double click
 float reach();          // how far a press on no target looks for one (game px)
+float fingertip();      // how far apart a finger's two taps may land and be one double tap
 bool aiming();          // a finger's press, made on this screen, is down
 // Distance from (x, y) to a box (its edges included) or to a rectangle's
 // pixels; 0 inside.

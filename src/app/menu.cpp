@@ -57,7 +57,7 @@ void rules_screen() {
   while (!key[KEY_ESC] && !closing) {
     look(&menu_rects[rules_back], 1);
     show(dat_bitmap(DAT_RULES_SCREEN));
-    if ((mouse_b & 1) && on(rules_back)) {
+    if (pressing() && on(rules_back)) {
       click();
       return;
     }
@@ -68,7 +68,7 @@ void rules_screen() {
 void info_screen() {
   while (!key[KEY_ESC] && !closing) {
     look(&menu_rects[info_back], 1);
-    if ((mouse_b & 1) && on(info_back)) {
+    if (pressing() && on(info_back)) {
       click();
       return;
     }
@@ -111,7 +111,7 @@ bool menu_frame() {
   if (!key[KEY_ESC]) esc_from_before = false;
   if ((key[KEY_ESC] && !esc_from_before) || closing) return false;
   look(menu_rects, level3_button + 1);
-  bool down = mouse_b & 1;
+  bool down = pressing();
   web_press(down && on(web_link));
   if (down) {
     if (on(play_button)) {
@@ -136,7 +136,7 @@ bool menu_frame() {
   }
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);
   padlocks();
-  if (mouse_b & 1) {
+  if (pressing()) {
     if (on(level1_button))
       start_level(1);
     else if (enable2 && on(level2_button))

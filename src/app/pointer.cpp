@@ -31,6 +31,8 @@ void pointer_at(int &x, int &y) {
 
 void hold_over() { held_over = mouse_b & 1; }
 
+bool pressing() { return (mouse_b & 1) && !(finger && held_over); }
+
 // The convention of phones for a double tap, measured as the game measures
 // a double click: from the first release to the second press.
 int click_window_ms() { return finger ? 300 : 120; }
@@ -38,7 +40,10 @@ int click_window_ms() { return finger ? 300 : 120; }
 // Half the 44 CSS px a finger's target should have, in game pixels.
 float reach() { return finger ? 22 * css_px : 0; }
 
-bool aiming() { return finger && (mouse_b & 1) && !held_over; }
+// A fingertip's width, 44 CSS px: a phone's double-tap slop.
+float fingertip() { return 44 * css_px; }
+
+bool aiming() { return finger && pressing(); }
 
 float gap(float left, float top, float right, float bottom, int x, int y) {
   float px = static_cast<float>(x), py = static_cast<float>(y);

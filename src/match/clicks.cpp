@@ -1,6 +1,8 @@
 // The player's turn: a 1 ms clock, and one input step per frame that turns
 // presses in the click zone into single clicks (after 120 ms with no second
 // press, 300 ms for a finger) or double clicks.
+#include <cmath>
+
 #include "files/files.h"
 #include "match/match.h"
 #include "tolvane.h"
@@ -27,10 +29,16 @@ void set_timer() { install_int(inc_xx, 1); }
 
 bool in_click_zone(int x, int y) { return x > 199 && x <= 600 && y > 229 && y <= 600; }
 
+// The fruit still on the tree under (x, y), or -1: an emptied cell is no target.
+static int fruit_at(int x, int y) {
+  int s = slot_at(x, y);
+  return s >= 0 && arr[s] != 2 ? s : -1;
+}
+
 // A finger's press on no fruit and no button goes to the nearest fruit
 // still on the tree, or button, within reach.
 void aim_match(int &x, int &y) {
-  if (!aiming() || slot_at(x, y) >= 0) return;
+  if (!aiming() || fruit_at(x, y) >= 0) return;
   for (const rect &r : match_rects)
     if (inside(r, x, y)) return;
   float best = reach(), v = layout(level);
@@ -49,6 +57,17 @@ void aim_match(int &x, int &y) {
   if (bx >= 0) x = bx, y = by;
 }
 
+// Whether a second press lands where the pending first one did. A mouse's
+// double click may land anywhere; a finger's second tap makes a double tap
+// only on the same fruit, or with both taps on no fruit a fingertip apart
+// at most: two fruit tapped at a finger's pace are two taps.
+bool same_place(int x1, int y1, int x2, int y2) {
+  if (!finger) return true;
+  int a = fruit_at(x1, y1), b = fruit_at(x2, y2);
+  if (a >= 0 || b >= 0) return a == b;
+  return std::hypot(static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)) <= fingertip();
+}
+
 void play() {
   pointer_at(mx, my);
   aim_match(mx, my);
@@ -62,6 +81,9 @@ void play() {
     // was seen. Closing the game ends the wait too: a release X never
     // delivers must not keep the game from closing.
     while ((mouse_b & 1) && !closing) release_turn();
+    // A tap elsewhere decides the pending one as a single tap at once and
+    // starts its own.
+    if (starttime != 0 && !same_place(max, may, mx, my)) singleclick(max, may);
     click_start = 1;
     if (starttime == 0) {
       starttime = xx;

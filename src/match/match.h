@@ -53,6 +53,10 @@ bool in_click_zone(int x, int y);
 // Moves a finger's press on no target to the nearest fruit still on the
 // tree or match button within reach (app.h: aim).
 void aim_match(int &x, int &y);
+// Whether a press at (x2, y2) makes a double click with the pending click
+// at (x1, y1): anywhere for a mouse; for a finger, on the same fruit still
+// on the tree, or both on none within a fingertip of each other.
+bool same_place(int x1, int y1, int x2, int y2);
 // One pass of the wait for the button's release: nothing on the desktop; in
 // the browser, a turn for the page (one file per platform: turn_*.cpp).
 void release_turn();
@@ -65,13 +69,15 @@ void comp();
 enum match_area { match_web, match_restart, match_back, match_rules, match_area_count };
 extern const rect match_rects[match_area_count];
 // A finger cannot hover over Rules: its tap there keeps the rules up until
-// its next tap, which only puts them away (the tree is hidden behind them).
+// the next press, a finger's or a mouse's, which only puts them away (the
+// tree is hidden behind them).
 extern bool rules_kept;
-extern bool was_down;  // the button when last looked at: a press not down then is a tap
+extern bool was_down;  // the button when last looked at: a press not down then is new
 // Whether the button is down for the game to act on. The match frame and the
-// input step each ask, whichever sees a press first: a finger's new press
-// while the rules are kept only puts them away (it waits for its release),
-// and one on Rules keeps them up.
+// input step each ask, whichever sees a press first: a new press while the
+// rules are kept only puts them away (it waits for its release), and a
+// finger's on Rules keeps them up. A finger's press from the screen before
+// is none.
 bool press_acts(int x, int y);
 void startup();
 // One frame of the match screen; false when the player leaves it.

@@ -20,18 +20,17 @@ bool rules_kept = false;
 bool was_down = true;
 
 bool press_acts(int x, int y) {
-  bool down = mouse_b & 1;
-  bool tap = finger && down && !was_down;
+  bool down = pressing();
+  bool fresh = down && !was_down;
   was_down = down;
-  if (!tap) return down;
-  if (rules_kept) {
+  if (fresh && rules_kept) {
     rules_kept = false;
     while ((mouse_b & 1) && !closing) release_turn();
     was_down = false;
     return false;
   }
-  if (inside(match_rects[match_rules], x, y)) rules_kept = true;
-  return true;
+  if (fresh && finger && inside(match_rects[match_rules], x, y)) rules_kept = true;
+  return down;
 }
 
 void startup() {

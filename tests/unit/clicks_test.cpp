@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <string>
 #include <utility>
@@ -194,6 +195,96 @@ TEST_F(input_step, pending_click_is_dropped_by_reset) {
   EXPECT_TRUE(sounds().empty());
 }
 
+// A finger's two taps make a double tap only where the first landed: on the
+// same fruit, or both on the tree's empty space within a fingertip (44 CSS
+// px) of each other; a second tap elsewhere decides the first as a single
+// tap at once and waits for its own. The mouse's double click may land
+// anywhere. Gaps are from the first release to the second press, on a phone
+// held sideways (0.65 CSS px a game pixel: a fingertip is 68 game px).
+enum outcome { takes, two_taps };
+
+struct place {
+  const char *name;
+  int x, y;
+};
+const place on_slot0 = {"fruit", s0x, s0y}, on_slot1 = {"other fruit", s1x, s1y};
+const place below_slot1 = {"beside the same fruit", s1x, 536};  // aimed at slot 1
+const place empty_tree = {"empty tree", offx, offy};
+const place empty_near = {"empty tree 60 px on", offx + 60, offy};
+const place empty_far = {"empty tree 80 px on", offx + 80, offy};
+
+struct tap_pair {
+  place first, second;
+  int gap;
+  bool finger;
+  outcome result;
+  std::vector<int> selected;  // afterwards, when two taps
+  std::vector<std::string> sounds;
+};
+
+const tap_pair tap_pairs[] = {
+    {on_slot1, on_slot1, 100, true, takes, {}, {}},
+    {on_slot1, on_slot1, 250, true, takes, {}, {}},
+    {on_slot1, on_slot1, 400, true, two_taps, {}, {click, click}},
+    {on_slot1, below_slot1, 250, true, takes, {}, {}},
+    {on_slot0, on_slot1, 100, true, two_taps, {0, 1}, {click, click}},
+    {on_slot0, on_slot1, 250, true, two_taps, {0, 1}, {click, click}},
+    {on_slot0, on_slot1, 400, true, two_taps, {0, 1}, {click, click}},
+    {on_slot0, empty_tree, 100, true, two_taps, {0}, {click}},
+    {on_slot0, empty_tree, 250, true, two_taps, {0}, {click}},
+    {empty_tree, on_slot0, 250, true, two_taps, {0}, {click}},
+    {empty_tree, empty_near, 100, true, takes, {}, {}},
+    {empty_tree, empty_near, 250, true, takes, {}, {}},
+    {empty_tree, empty_near, 400, true, two_taps, {}, {}},
+    {empty_tree, empty_far, 250, true, two_taps, {}, {}},
+    {on_slot0, on_slot1, 100, false, takes, {}, {}},
+    {on_slot0, on_slot1, 200, false, two_taps, {0, 1}, {click, click}},
+};
+
+class finger_taps : public input_step, public testing::WithParamInterface<tap_pair> {};
+
+TEST_P(finger_taps, two_taps) {
+  const tap_pair &p = GetParam();
+  lc::finger = p.finger;
+  lc::css_px = 1 / 0.65f;
+  run({1000, p.first.x, p.first.y, true});
+  run({1000 + p.gap - 10, p.first.x, p.first.y, false});
+  run({1000 + p.gap, p.second.x, p.second.y, true});
+  bool took = lc::player == 2;
+  run({1000 + p.gap + 400, p.second.x, p.second.y, false});
+  EXPECT_EQ(took, p.result == takes);
+  for (int s = 0; s < lc::total; s++) {
+    bool selected = std::find(p.selected.begin(), p.selected.end(), s) != p.selected.end();
+    EXPECT_EQ(lc::arr[s], selected ? 1 : 0) << "slot " << s;
+  }
+  EXPECT_EQ(lc::click_start, 0) << "nothing left pending";
+  EXPECT_EQ(sounds(), p.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(play, finger_taps, testing::ValuesIn(tap_pairs), [](const testing::TestParamInfo<tap_pair> &i) {
+  std::string name = std::string(i.param.finger ? "finger_" : "mouse_") + i.param.first.name + "_then_" +
+                     i.param.second.name + "_at_" + std::to_string(i.param.gap) + "_ms";
+  for (char &c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+// A fruit tapped, then a double tap on the empty tree 250 ms later: the
+// fruit is selected at the second tap and the double tap takes it.
+TEST_F(input_step, finger_fruit_then_a_double_tap_on_the_tree_takes_it) {
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  run({1000, s0x, s0y, true});
+  run({1240, s0x, s0y, false});
+  run({1250, offx, offy, true});
+  run({1340, offx, offy, false});
+  run({1350, offx, offy, true});
+  EXPECT_EQ(lc::arr[0], 2);
+  EXPECT_EQ(lc::balls, 9);
+  EXPECT_EQ(lc::player, 2);
+  EXPECT_EQ(sounds(), (std::vector<std::string>{click, pick}));
+}
+
 // Near taps: a finger's press on no fruit and no button acts on the nearest
 // within 22 CSS px, here at the page's scale on a phone held sideways (0.65:
 // 33.8 game px). A press on a target, a mouse's press, and a press held over
@@ -216,6 +307,8 @@ const near_case near_cases[] = {
     {"picked_fruit_passed_over", true, 0.5f, s1x - 5, 536, {1}, 0},
     {"picked_fruit_passed_over_out_of_reach", true, 0.65f, s1x, 536, {1}, -1},
     {"right_of_the_bottom_row", true, 0.65f, 560, 505, {}, 3},
+    // In the emptied cell of slot 1, 8 px from slot 2: an emptied cell is no target.
+    {"emptied_cell_beside_a_fruit", true, 0.65f, 377, 505, {1}, 2},
 };
 
 class near_tap : public input_step, public testing::WithParamInterface<near_case> {};

@@ -433,6 +433,83 @@ TEST_F(match_screen, a_tap_on_rules_keeps_them_until_the_next_tap) {
   }
 }
 
+// Rules kept up by a tap are put away by any press after it: on a laptop
+// with a touch screen the next press may be the mouse's, which must not act
+// on a tree hidden behind them. A new match starts with them away.
+TEST_F(match_screen, rules_kept_by_a_tap_go_at_the_next_press_of_any_pointer) {
+  auto shown = [] { return picture_at(lc::ref, 742, 347) == rules_picture(); };
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  mouse_x = 60, mouse_y = 350;
+  mouse_b = 1;
+  EXPECT_TRUE(lc::match_frame());
+  mouse_b = 0;
+  EXPECT_TRUE(lc::match_frame());
+  ASSERT_TRUE(shown());
+  // The mouse moves (the page says so) and clicks a fruit it cannot see.
+  lc::finger = false;
+  int x, y;
+  centre_of(1, x, y);
+  lc::xx = 1000;
+  mouse_x = x, mouse_y = y;
+  mouse_b = 1;
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    mouse_b = 0;
+  });
+  EXPECT_TRUE(lc::match_frame());
+  release.join();
+  lc::xx = 1300;
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(lc::arr[1], 0) << "the press that put the rules away selected a fruit";
+  EXPECT_TRUE(sounds().empty());
+
+  // Kept, then Esc: the next visit shows the match, not the rules.
+  lc::rules_kept = true;
+  bool rules_on_entry = true;
+  seams::on_rest = [&](unsigned ms) {
+    if (ms != 10) return;
+    rules_on_entry = shown();
+    key[KEY_ESC] = 1;
+  };
+  mouse_x = 700, mouse_y = 100;
+  lc::startup();
+  EXPECT_FALSE(rules_on_entry);
+}
+
+// A finger still down on Play when the match starts (rows 2 and 3 of the
+// tree lie under Play) was a press on the menu: lifted in the match, it is
+// no tap there. A mouse's press carries over, as it always has.
+TEST_F(match_screen, a_finger_held_from_the_menu_is_no_tap_in_the_match) {
+  for (bool finger : {true, false}) {
+    SCOPED_TRACE(finger ? "finger" : "mouse");
+    seams::clear();
+    lc::finger = finger;
+    lc::css_px = 1 / 0.65f;
+    lc::reset(1);
+    mouse_x = 337, mouse_y = 432;  // Play, over slot 7
+    mouse_b = 1;
+    lc::hold_over();  // as the menu does on entering the match
+    int frames = 0;
+    lc::xx = 1000;
+    seams::on_rest = [&frames](unsigned ms) {
+      if (ms != 10) return;
+      lc::xx = lc::xx + 40;
+      if (++frames == 15) key[KEY_ESC] = 1;
+    };
+    std::thread release([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      mouse_b = 0;
+    });
+    lc::startup();
+    release.join();
+    key[KEY_ESC] = 0;
+    EXPECT_EQ(lc::arr[7], finger ? 0 : 1);
+    EXPECT_EQ(sounds(), finger ? std::vector<std::string>{} : std::vector<std::string>{click});
+  }
+}
+
 // The frame's numbers: level, fruit left and the computer's last take.
 TEST_F(match_screen, numbers) {
   lc::reset(2);

@@ -323,6 +323,61 @@ TEST_F(menu, near_press_on_the_back_buttons) {
   }
 }
 
+// A finger's press that opens a screen is not a press on it: the right
+// end of Info lies within a finger's reach of the info screen's Back, and
+// the rules screen's Back within reach of Level 3 in the menu it returns to.
+// Each screen waits for the finger to lift and touch it again.
+TEST_F(menu, a_finger_press_belongs_to_the_screen_it_began_on) {
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  lc::arra = 3;
+  struct step {
+    int after_ms, x, y;
+    bool down;
+  };
+  struct flow {
+    const char *name;
+    int x, y;  // the press in the menu
+    std::vector<step> later;
+    bool esc;  // the screen it opened is still open: Esc ends it
+    std::vector<std::string> sounds;
+  };
+  const flow flows[] = {
+      // Info, 11 px above the info screen's Back; lifted.
+      {"info_then_lifted", 440, 505, {{30, 440, 505, false}}, true, {click}},
+      // Rules; lifted; Back touched, and still down over the next menu
+      // frames, 9 px below an open Level 3.
+      {"rules_back_near_level3", 300, 470, {{30, 300, 470, false}, {30, 600, 530, true}}, false, {click, click}},
+  };
+  for (const flow &f : flows) {
+    SCOPED_TRACE(f.name);
+    seams::clear();
+    seams::on_install_int = [] {  // a match, started by mistake, leaves at once
+      key[KEY_ESC] = 1;
+      mouse_b = 0;
+    };
+    key[KEY_ESC] = 0;
+    lc::esc_from_before = false;
+    std::thread script([&f] {
+      for (const step &s : f.later) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.after_ms));
+        mouse_x = s.x, mouse_y = s.y;
+        mouse_b = s.down;
+      }
+      if (!f.esc) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      key[KEY_ESC] = 1;
+    });
+    EXPECT_TRUE(press(f.x, f.y));
+    script.join();
+    key[KEY_ESC] = 0;
+    EXPECT_TRUE(lc::menu_frame());
+    EXPECT_TRUE(lc::menu_frame());
+    EXPECT_EQ(sounds(), f.sounds);
+    EXPECT_EQ(seams::timers, 0) << "no match started";
+  }
+}
+
 // A finger has no arrow, and no place once lifted: the hand over the link
 // shows only while a mouse points at it.
 TEST_F(menu, no_arrow_for_a_finger) {
