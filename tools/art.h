@@ -40,6 +40,14 @@ void draw_lock(cairo_t *cr, int);
 void draw_intro(cairo_t *cr, int frame);  // 0 title scene, 1..3 the shine sweeping over it
 void draw_bird(cairo_t *cr, int wings);   // 0 up, 1 level, 2 down
 
+// The pictures for players without a mouse (help.cpp).
+enum { HINT_TAP, HINT_PAD, HINT_KEYS };  // HINT_KEYS + level - 1: the keys of that level
+const int HINT_W = 152, HINT_H = 58;      // a note over the mouse's hint, at (640, 444)
+const int FOCUS_SIZE = 30;                // the ring's picture; its corners are FOCUS_SIZE / 3
+void draw_hint(cairo_t *cr, int which);
+void draw_focus(cairo_t *cr, int);
+void draw_muted(cairo_t *cr, int);        // 32 x 32
+
 // The full-screen archive pictures, 800 x 600.
 void draw_menu(cairo_t *cr);
 void draw_rules(cairo_t *cr);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// Writes the 39 GIF pictures into dir.
+// Writes the 39 GIF pictures into dir, and those for players without a mouse.
 void make_pictures(const std::string &dir);
 // Writes the archive's 8 pieces (24-bit BMPs and mono WAVs) into work_dir.
 void make_archive_parts(const std::string &work_dir);

@@ -75,6 +75,20 @@ const picture_row pictures[] = {
 
 const int picture_count = 39;
 
+// For players without a mouse: seen only once they play with a finger, keys
+// or a gamepad, or turn the sound off. Never part of the 39 above.
+constexpr rgb BOARD_FACE = WOOD;
+constexpr rgb RING_EDGE = hex(0x8a8a6a);
+const picture_row help_pictures[] = {
+    {"hint-tap.gif", HINT_W, HINT_H, draw_hint, HINT_TAP, BOARD_FACE, false, OWN, 0},
+    {"hint-keys1.gif", HINT_W, HINT_H, draw_hint, HINT_KEYS, BOARD_FACE, false, OWN, 0},
+    {"hint-keys2.gif", HINT_W, HINT_H, draw_hint, HINT_KEYS + 1, BOARD_FACE, false, OWN, 0},
+    {"hint-keys3.gif", HINT_W, HINT_H, draw_hint, HINT_KEYS + 2, BOARD_FACE, false, OWN, 0},
+    {"hint-pad.gif", HINT_W, HINT_H, draw_hint, HINT_PAD, BOARD_FACE, false, OWN, 0},
+    {"focus.gif", FOCUS_SIZE, FOCUS_SIZE, draw_focus, 0, RING_EDGE, false, OWN, 0},
+    {"muted.gif", 32, 32, draw_muted, 0, SKY_TOP, false, OWN, 0},
+};
+
 flat_image render(const picture_row &p) {
   cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
   cairo_t *cr = cairo_create(s);
@@ -133,29 +147,40 @@ void check_layout(const std::vector<flat_image> &flat, int rows) {
 
 }  // namespace
 
+// Renders and writes rows n.., each with its own palette or its group's.
+static void write_pictures(const std::string &dir, const picture_row *rows, int n,
+                           const std::vector<flat_image> &flat) {
+  std::map<int, std::vector<rgb8>> shared;  // palettes of the groups, made once each
+  for (int i = 0; i < n; i++) {
+    const picture_row &p = rows[i];
+    bool clear = false;
+    for (uint32_t px : flat[i].px) clear = clear || !(px >> 24);
+    if (p.opaque && clear) fail(std::string(p.file) + ": meant to be opaque but has clear pixels");
+    if (p.group == OWN || !shared.count(p.group)) {
+      std::vector<const flat_image *> members;
+      for (int j = 0; j < n; j++)
+        if (j == i || (p.group != OWN && rows[j].group == p.group)) members.push_back(&flat[j]);
+      shared[p.group] = make_palette(members, p.opaque ? 256 : 255);
+    }
+    write_gif(dir + "/" + p.file, to_indexed(flat[i], shared[p.group], p.dither));
+  }
+}
+
 void make_pictures(const std::string &dir) {
   const int rows = sizeof pictures / sizeof pictures[0];
   if (rows != picture_count) fail("the picture table has " + std::to_string(rows) + " rows, not 39");
   std::set<std::string> names;
   for (const picture_row &p : pictures)
     if (!names.insert(p.file).second) fail(std::string("picture listed twice: ") + p.file);
+  for (const picture_row &p : help_pictures)
+    if (!names.insert(p.file).second) fail(std::string("picture listed twice: ") + p.file);
 
   std::vector<flat_image> flat;
   for (const picture_row &p : pictures) flat.push_back(render(p));
   check_layout(flat, rows);
+  write_pictures(dir, pictures, rows, flat);
 
-  std::map<int, std::vector<rgb8>> shared;  // palettes of the groups, made once each
-  for (int i = 0; i < rows; i++) {
-    const picture_row &p = pictures[i];
-    bool clear = false;
-    for (uint32_t px : flat[i].px) clear = clear || !(px >> 24);
-    if (p.opaque && clear) fail(std::string(p.file) + ": meant to be opaque but has clear pixels");
-    if (p.group == OWN || !shared.count(p.group)) {
-      std::vector<const flat_image *> members;
-      for (int j = 0; j < rows; j++)
-        if (j == i || (p.group != OWN && pictures[j].group == p.group)) members.push_back(&flat[j]);
-      shared[p.group] = make_palette(members, p.opaque ? 256 : 255);
-    }
-    write_gif(dir + "/" + p.file, to_indexed(flat[i], shared[p.group], p.dither));
-  }
+  std::vector<flat_image> help;
+  for (const picture_row &p : help_pictures) help.push_back(render(p));
+  write_pictures(dir, help_pictures, sizeof help_pictures / sizeof help_pictures[0], help);
 }

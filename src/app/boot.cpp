@@ -29,6 +29,10 @@ void start() {
   if (install_timer() != 0) fatal("cannot install the timer");
   if (install_mouse() < 0) fatal("cannot install the mouse");
   enable_hardware_cursor();
+  // Every key press, also one shorter than a frame, reaches the keys' focus.
+  keyboard_lowlevel_callback = key_event;
+  // A gamepad is welcome, none is needed.
+  install_joystick(JOY_TYPE_AUTODETECT);
   // No sound device is no reason to stop: the game then plays silently.
   install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
   set_color_depth(16);
@@ -42,10 +46,13 @@ void start() {
   // After loading: the password set here applies to every file Allegro reads.
   open_archive();
   read_progress();
+  read_sound();
 
+  tell("Last Cherry. Press any key to begin.");
   while (!keypressed() && !closing) show_intro();
   rest(100);
   clear_keybuf();
+  forget_keys();
 }
 
 // When a signal closed the game, it then ends as killed by that signal, so

@@ -31,6 +31,23 @@ static int fx = 0, fy = 0;
 
 static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
 
+// The keys' targets, in reading order, two to a row: the left column's
+// buttons beside the level buttons, Exit beside the web link.
+static const menu_button menu_order[] = {play_button, level1_button, rules_button, level2_button,
+                                         info_button, level3_button, exit_button,  web_link};
+static const int menu_targets = sizeof menu_order / sizeof menu_order[0];
+static int menu_focus = 0, back_focus = 0;
+
+static const char rules_said[] =
+    "Rules. You and the computer take turns picking cherries from the tree, you first. Each turn, take 1 to "
+    "level plus 1 cherries: 1 or 2 on level 1, 1 to 3 on level 2, 1 to 4 on level 3. Whoever takes the last "
+    "cherry wins the level, and winning a level opens the next one.";
+static const char info_said[] =
+    "Info. Last Cherry is a game of Nim. Tip: leave the computer a multiple of level plus 2 cherries: of 3 on "
+    "level 1, of 4 on level 2, of 5 on level 3. Then whatever it takes, you can bring the heap down to the "
+    "next multiple, all the way to zero.";
+static const char *const back_name[] = {"Back"};
+
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
 // The frame's pointer, a finger's press aimed at the nearest of the screen's
@@ -41,23 +58,39 @@ static void look(const rect *targets, int n) {
   aim(targets, n, fx, fy);
 }
 
-// A finger needs no arrow: it is where the player looks.
+// A press, the pointer's or the keys' on the focused target (which the
+// frame then sees pressed in its middle).
+static bool down() { return pressing() || asked.act; }
+
+// A finger needs no arrow: it is where the player looks; the keys show
+// their focus instead.
 static void arrow(BITMAP *picture) {
-  if (!finger) draw_sprite(ref, picture, fx, fy);
+  if (!finger && !keyed) draw_sprite(ref, picture, fx, fy);
 }
 
-static void show(BITMAP *background) {
+static void show(BITMAP *background, menu_button back) {
   stretch_sprite(ref, background, 0, 0, 800, 600);
+  if (keyed) draw_focus(ref, menu_rects[back]);
+  draw_muted(ref);
   arrow(cur);
   draw_sprite(screen, ref, 0, 0);
 }
 
+// An information screen's frame position: the pointer's, or Back's middle
+// when the keys press it.
+static void look_back(menu_button back, const char *said) {
+  look(&menu_rects[back], 1);
+  steer(1, 1, back_focus, true, false);
+  if (asked.act) centre(menu_rects[back], fx, fy);
+  tell_screen(said, back_name, 0);
+}
+
 // Draws before it tests its back button.
 void rules_screen() {
-  while (!key[KEY_ESC] && !closing) {
-    look(&menu_rects[rules_back], 1);
-    show(dat_bitmap(DAT_RULES_SCREEN));
-    if (pressing() && on(rules_back)) {
+  while (!esc_down() && !closing) {
+    look_back(rules_back, rules_said);
+    show(dat_bitmap(DAT_RULES_SCREEN), rules_back);
+    if (down() && on(rules_back)) {
       click();
       return;
     }
@@ -66,13 +99,13 @@ void rules_screen() {
 
 // Tests its back button before it draws.
 void info_screen() {
-  while (!key[KEY_ESC] && !closing) {
-    look(&menu_rects[info_back], 1);
-    if (pressing() && on(info_back)) {
+  while (!esc_down() && !closing) {
+    look_back(info_back, info_said);
+    if (down() && on(info_back)) {
       click();
       return;
     }
-    show(dat_bitmap(DAT_INFO_SCREEN));
+    show(dat_bitmap(DAT_INFO_SCREEN), info_back);
   }
 }
 
@@ -91,8 +124,10 @@ void padlocks() {
 // is a finger still down on either side of the change aimed anew.
 static void enter(void (*sub_screen)()) {
   hold_over();
+  let_go();
   sub_screen();
   hold_over();
+  let_go();
   esc_from_before = true;
 }
 
@@ -107,13 +142,30 @@ static void start_level(int lvl) {
 
 // The button is read twice a frame, once for the left column and once for
 // the level buttons, and the two readings may differ.
+// The menu as it is said: which levels are open, and each target's name.
+static const char *menu_said() {
+  if (arra == 3) return "Main menu. Every level is open.";
+  if (arra == 2) return "Main menu. Level 3 is locked.";
+  return "Main menu. Levels 2 and 3 are locked.";
+}
+
+static void tell_menu() {
+  const char *names[menu_targets] = {"Play", "Level 1", "Rules", arra == 2 || arra == 3 ? "Level 2" : "Level 2, locked",
+                                     "Info", arra == 3 ? "Level 3" : "Level 3, locked", "Exit",
+                                     "What is Nim? A web page"};
+  tell_screen(menu_said(), names, menu_focus);
+}
+
 bool menu_frame() {
-  if (!key[KEY_ESC]) esc_from_before = false;
-  if ((key[KEY_ESC] && !esc_from_before) || closing) return false;
+  if (!esc_down()) esc_from_before = false;
+  if ((esc_down() && !esc_from_before) || closing) return false;
   look(menu_rects, level3_button + 1);
-  bool down = pressing();
-  web_press(down && on(web_link));
-  if (down) {
+  steer(menu_targets, 2, menu_focus, true, false);
+  if (asked.act) centre(menu_rects[menu_order[menu_focus]], fx, fy);
+  tell_menu();
+  bool pressed = down();
+  web_press(pressed && on(web_link));
+  if (pressed) {
     if (on(play_button)) {
       click();
       fx = fy = 0;
@@ -136,7 +188,7 @@ bool menu_frame() {
   }
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);
   padlocks();
-  if (pressing()) {
+  if (down()) {
     if (on(level1_button))
       start_level(1);
     else if (enable2 && on(level2_button))
@@ -144,6 +196,8 @@ bool menu_frame() {
     else if (enable3 && on(level3_button))
       start_level(3);
   }
+  if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus]]);
+  draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
   draw_sprite(screen, ref, 0, 0);
   return true;

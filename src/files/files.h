@@ -21,6 +21,12 @@ extern BITMAP *i1, *i2, *i3, *i4;      // intro pictures
 extern BITMAP *fly1, *fly2, *fly3;     // bird: wings up, level, down
 extern BITMAP *ref;                    // back buffer of the menu, screens and match
 extern BITMAP *buf1;                   // back buffer of the intro
+// Seen only by players without a mouse (and one who turned the sound off):
+extern BITMAP *tapnote;                // the match's hint of the controls, for a finger
+extern BITMAP *keynote[4];             // ... for the keyboard, by level (1 to 3)
+extern BITMAP *padnote;                // ... for a gamepad
+extern BITMAP *ring;                   // the focus ring, drawn in nine pieces
+extern BITMAP *muted;                  // the mark that the sound is off
 
 // One row of the image table; a null path means an 800 x 600 back buffer.
 struct picture {
@@ -29,6 +35,9 @@ struct picture {
 };
 extern const picture image_table[];
 extern const int image_count;
+// Loaded after image_table, in this order.
+extern const picture help_table[];
+extern const int help_count;
 
 // The resource archive "images/tolvane.dat", objects indexed by the DAT_ names.
 extern DATAFILE *datafile;

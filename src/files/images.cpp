@@ -13,6 +13,8 @@ BITMAP *i1 = nullptr, *i2 = nullptr, *i3 = nullptr, *i4 = nullptr;
 BITMAP *fly1 = nullptr, *fly2 = nullptr, *fly3 = nullptr;
 BITMAP *ref = nullptr;
 BITMAP *buf1 = nullptr;
+BITMAP *tapnote = nullptr, *keynote[4] = {}, *padnote = nullptr;
+BITMAP *ring = nullptr, *muted = nullptr;
 
 // Load order is part of the game's contract: "10.gif" comes before "0.gif",
 // and the intro files are numbered one lower than their pictures.
@@ -41,11 +43,22 @@ const picture image_table[] = {
 };
 const int image_count = sizeof image_table / sizeof image_table[0];
 
+const picture help_table[] = {
+    {"images/hint-tap.gif", &tapnote},     {"images/hint-keys1.gif", &keynote[1]},
+    {"images/hint-keys2.gif", &keynote[2]}, {"images/hint-keys3.gif", &keynote[3]},
+    {"images/hint-pad.gif", &padnote},     {"images/focus.gif", &ring},
+    {"images/muted.gif", &muted},
+};
+const int help_count = sizeof help_table / sizeof help_table[0];
+
+static void load(const picture &p) {
+  *p.dest = p.path ? load_gif(p.path, nullptr) : create_bitmap(800, 600);
+  if (!*p.dest) fatal(p.path ? "cannot load" : "out of memory for a back buffer", p.path);
+}
+
 void loading() {
-  for (const picture &p : image_table) {
-    *p.dest = p.path ? load_gif(p.path, nullptr) : create_bitmap(800, 600);
-    if (!*p.dest) fatal(p.path ? "cannot load" : "out of memory for a back buffer", p.path);
-  }
+  for (const picture &p : image_table) load(p);
+  for (const picture &p : help_table) load(p);
 }
 
 }  // namespace lc

@@ -76,6 +76,8 @@ void play() {
     comp();
     return;
   }
+  keys_on_tree();
+  if (player == 2) return;
   if (press_acts(mx, my) && in_click_zone(mx, my)) {
     // The whole game waits here for the release; the press counts where it
     // was seen. Closing the game ends the wait too: a release X never
@@ -101,6 +103,49 @@ void play() {
   if (click_start == 1) {
     timdiff = since(starttime);
     if (timdiff > click_window_ms()) singleclick(max, may);
+  }
+}
+
+// Chooses the k highest fruit still on the tree.
+static void choose_top(int k) {
+  for (int s = 0; s < total; s++)
+    if (arr[s] == 1) arr[s] = 0;
+  cnt = 0;
+  for (int s = total - 1; s >= 0 && cnt < k; s--)
+    if (arr[s] == 0) arr[s] = 1, cnt++;
+}
+
+// One more: the highest fruit not chosen; one fewer: the lowest chosen.
+static void nudge(int by) {
+  for (; by > 0 && cnt < level + 1; by--) {
+    int s = total - 1;
+    while (s >= 0 && arr[s] != 0) s--;
+    if (s < 0) break;
+    arr[s] = 1, cnt++;
+  }
+  for (; by < 0 && cnt > 0; by++) {
+    int s = 0;
+    while (arr[s] != 1) s++;
+    arr[s] = 0, cnt--;
+  }
+}
+
+void keys_on_tree() {
+  if (!player1 || !computer) return;
+  int before[21];
+  for (int s = 0; s < total; s++) before[s] = arr[s];
+  if (asked.digit >= 1 && asked.digit <= level + 1) choose_top(asked.digit);
+  nudge(asked.nudge);
+  bool changed = false;
+  for (int s = 0; s < total; s++) changed = changed || before[s] != arr[s];
+  if (changed) {
+    // A choice the keys made drops a click still waiting to be decided.
+    starttime = clicked = click_start = 0;
+    play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0);
+  }
+  if (asked.act && tree_focused() && cnt > 0) {
+    doubleclick();
+    player = 2;
   }
 }
 

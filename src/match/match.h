@@ -82,5 +82,15 @@ bool press_acts(int x, int y);
 void startup();
 // One frame of the match screen; false when the player leaves it.
 bool match_frame();
+// The keys' focus on the match: the tree (0) or a button, Tab's order.
+extern int match_focus;
+bool tree_focused();
+// The box round the current level's fruit, for the focus ring.
+rect tree_box();
+// The keys on the tree, in the input step: a digit chooses that many of the
+// highest fruit still on it, Up and Down one more or one fewer (within 0 and
+// level + 1), Space with the tree focused takes the choice as a double
+// click does (nothing chosen: nothing happens).
+void keys_on_tree();
 
 }  // namespace lc

@@ -36,6 +36,14 @@ int slot_at(int px, int py) {
   return -1;
 }
 
+rect tree_box() {
+  float v = layout(level);
+  int n = level + 3;
+  cell left = cell_at(1, 1, v), top = cell_at(n, n, v);
+  return {static_cast<int>(left.x) - 1, static_cast<int>(top.y) - 1, static_cast<int>(left.x + n * width),
+          static_cast<int>(strt)};
+}
+
 void redraw(int x, int y) {
   float v = layout(level);
   int n = level + 3, s = 0;

@@ -18,6 +18,24 @@ static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
 bool rules_kept = false;
 bool was_down = true;
+int match_focus = 0;
+
+// The keys' targets: the tree, then the buttons as Tab reaches them.
+enum { on_tree, on_rules, on_restart, on_back, on_web, match_targets };
+static const char *const match_names[match_targets] = {
+    "The cherry tree", "Rules", "Restart", "Back", "What is Nim? A web page"};
+
+static rect target(int t) {
+  switch (t) {
+    case on_rules: return match_rects[match_rules];
+    case on_restart: return match_rects[match_restart];
+    case on_back: return match_rects[match_back];
+    case on_web: return match_rects[match_web];
+  }
+  return tree_box();
+}
+
+bool tree_focused() { return match_focus == on_tree; }
 
 bool press_acts(int x, int y) {
   bool down = pressing();
@@ -38,6 +56,8 @@ void startup() {
   reset(level);
   rules_kept = false;
   was_down = true;
+  match_focus = on_tree;
+  let_go();
   while (match_frame()) {
   }
 }
@@ -45,20 +65,30 @@ void startup() {
 // A request to close is heeded after the result block, so that a win
 // confirmed in the frame before is saved first.
 bool match_frame() {
-  if (key[KEY_ESC]) return false;
-  if (key[KEY_R] || key[KEY_ENTER] || key[KEY_ENTER_PAD]) reset(level);
+  if (esc_down()) return false;
+  if (restart_down()) reset(level);
   // The frame's sample picks the buttons and the pointer's look; mx, my from
-  // the last input step place the highlight and the pointer.
+  // the last input step place the highlight and the pointer. A button the
+  // keys press is pressed in its middle.
   int fx, fy;
   pointer_at(fx, fy);
   aim_match(fx, fy);
+  steer(match_targets, match_targets, match_focus, false, true);
+  bool key_press = asked.act && match_focus != on_tree;
+  if (key_press) centre(target(match_focus), fx, fy);
   stretch_sprite(ref, dat_bitmap(DAT_GAME_BACKGROUND), 0, 0, 800, 600);
   draw_sprite(ref, rem[level], 742, 347);
   draw_sprite(ref, rem[balls], 76, 518);
   draw_sprite(ref, rem[xt], 76, 432);
-  redraw(mx, my);
+  // The keys leave the mouse where it was: it points at nothing meanwhile.
+  redraw(keyed ? -1 : mx, keyed ? -1 : my);
+  if (keyed)
+    draw_sprite(ref, padded ? padnote : keynote[level], 640, 444);
+  else if (finger)
+    draw_sprite(ref, tapnote, 640, 444);
+  tell_match(match_names, match_focus);
 
-  bool down = press_acts(fx, fy);
+  bool down = press_acts(fx, fy) || key_press;
   web_press(down && inside(match_rects[match_web], fx, fy));
   if (down) {
     if (inside(match_rects[match_restart], fx, fy)) {
@@ -93,12 +123,15 @@ bool match_frame() {
   }
   if (closing) return false;
 
-  if (rules_kept || inside(match_rects[match_rules], mx, my)) {
+  if (keyed) draw_focus(ref, target(match_focus));
+  bool hover = keyed ? match_focus == on_rules : inside(match_rects[match_rules], mx, my);
+  if (rules_kept || hover) {
     stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);
-    if (!finger) draw_sprite(ref, cur, mx, my);
+    if (!finger && !keyed) draw_sprite(ref, cur, mx, my);
   }
+  draw_muted(ref);
   // A finger needs no arrow: it is where the player looks.
-  if (!finger) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
+  if (!finger && !keyed) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
   draw_sprite(screen, ref, 0, 0);
   play();
   rest(10);

@@ -60,6 +60,8 @@ void game_fixture::SetUp() {
     else
       *p.dest = solid(12, 10, index++);
   }
+  for (int i = 0; i < help_count; i++)
+    *help_table[i].dest = help_table[i].dest == &ring ? solid(30, 30, index++) : solid(12, 10, index++);
   clear_to_color(ref, 0);
   clear_to_color(buf1, 0);
   fake_screen = create_bitmap(800, 600);
@@ -86,6 +88,13 @@ void game_fixture::SetUp() {
   hold_over();
   rules_kept = false;
   was_down = false;
+  // No key pressed, no gamepad, the sound on, no focus.
+  forget_keys();
+  keyed = padded = false;
+  let_go();
+  match_focus = 0;
+  num_joysticks = 0;
+  muted_now = false;
   xx = 0;
   closing = 0;
   enable2 = enable3 = 0;
@@ -103,6 +112,10 @@ void game_fixture::TearDown() {
   for (int i = 0; i < image_count; i++) {
     destroy_bitmap(*image_table[i].dest);
     *image_table[i].dest = nullptr;
+  }
+  for (int i = 0; i < help_count; i++) {
+    destroy_bitmap(*help_table[i].dest);
+    *help_table[i].dest = nullptr;
   }
   for (int i = 0; i < objects; i++) {
     if (fake_archive[i].type == DAT_BITMAP)

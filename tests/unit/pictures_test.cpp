@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "files/files.h"
 
@@ -19,7 +20,9 @@ const expected_size sizes[] = {
     {"images/win", 400, 160, false},  {"images/finalwin", 400, 160, false},
     {"images/lose", 400, 160, false}, {"images/sel1", 300, 120, false},
     {"images/lock", 70, 28, false},   {"images/i", 800, 600, true},
-    {"images/fly", 44, 30, false},    {"images/", 44, 40, false},  // the numbers
+    {"images/fly", 44, 30, false},    {"images/hint-", 152, 58, false},
+    {"images/focus", 30, 30, false},  {"images/muted", 32, 32, false},
+    {"images/", 44, 40, false},  // the numbers
 };
 
 const expected_size &size_of(const char *path) {
@@ -42,8 +45,10 @@ int mask_pixels(BITMAP *b) {
 }  // namespace
 
 TEST(generated_pictures, each_loads_at_its_size_with_its_transparency) {
-  for (int i = 0; i < lc::image_count; i++) {
-    const char *path = lc::image_table[i].path;
+  std::vector<const char *> paths;
+  for (int i = 0; i < lc::image_count; i++) paths.push_back(lc::image_table[i].path);
+  for (int i = 0; i < lc::help_count; i++) paths.push_back(lc::help_table[i].path);
+  for (const char *path : paths) {
     if (!path) continue;
     SCOPED_TRACE(path);
     BITMAP *b = lc::load_gif((std::string(GAME_DIR) + "/" + path).c_str(), nullptr);
