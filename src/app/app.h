@@ -96,6 +96,8 @@ void draw_muted(BITMAP *bmp);  // the mark, while the sound is off
 // the browser's page reads them out; the desktop does not speak).
 void say(const char *text);
 extern const char match_screen[];
+extern const char *shown;  // the screen last told of
+extern int menu_focus;     // the menu's focused button, in reading order; kept while away
 // The screen that opened, then the focused target's name whenever it moves.
 void tell_screen(const char *screen, const char *const *names, int focus);
 // The match: its level, the cherries left and what may be taken, each take

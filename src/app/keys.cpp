@@ -23,11 +23,14 @@ static const int queue_size = 64;
 static int queue[queue_size];
 static std::atomic<int> head{0}, tail{0};
 
+// Shift as it was at the press (Shift+Tab), not when the frame reads it.
+static const int shifted = 0x100;
+
 void key_event(int scancode) {
   if (scancode & 0x80) return;  // a release
   int h = head.load(std::memory_order_relaxed), next = (h + 1) % queue_size;
   if (next == tail.load(std::memory_order_acquire)) return;  // full: a flood of repeats
-  queue[h] = scancode;
+  queue[h] = scancode | (key[KEY_LSHIFT] || key[KEY_RSHIFT] ? shifted : 0);
   head.store(next, std::memory_order_release);
 }
 
@@ -41,7 +44,7 @@ static int next_key() {
 
 void forget_keys() {
   for (int k; (k = next_key());)
-    if (k == KEY_M) toggle_mute();
+    if ((k & ~shifted) == KEY_M) toggle_mute();
 }
 
 // Where the mouse was when the focus appeared: it puts the focus away once
@@ -53,8 +56,6 @@ static void show_focus(bool pad) {
   keyed = true;
   padded = pad;
 }
-
-static bool shift() { return key[KEY_LSHIFT] || key[KEY_RSHIFT]; }
 
 // One press, of a key or the gamepad, on a screen with these targets.
 struct screen_keys {
@@ -109,8 +110,8 @@ static void press(screen_keys &s, int what, bool pad) {
 
 // The keys' meanings; 0 for a key that means nothing to the focus.
 static int meaning(int k) {
-  switch (k) {
-    case KEY_TAB: return shift() ? go_prev : go_next;
+  switch (k & ~shifted) {
+    case KEY_TAB: return k & shifted ? go_prev : go_next;
     case KEY_LEFT: return go_left;
     case KEY_RIGHT: return go_right;
     case KEY_UP: return go_up;
@@ -132,16 +133,18 @@ void steer(int n, int cols, int &focus, bool enter_acts, bool act_unseen) {
   if (focus >= n) focus = 0;
   screen_keys s{n, cols, focus, enter_acts, act_unseen};
   for (int k; (k = next_key());) {
-    if (k == KEY_M) {
+    if ((k & ~shifted) == KEY_M) {
       toggle_mute();
-    } else if (int d = digit(k)) {
+    } else if (int d = digit(k & ~shifted)) {
       show_focus(false);
       asked.digit = d;
-    } else if ((k == KEY_ENTER || k == KEY_ENTER_PAD) && enter_acts) {
+    } else if (((k & ~shifted) == KEY_ENTER || (k & ~shifted) == KEY_ENTER_PAD) && enter_acts) {
       act(s, false);
     } else if (int m = meaning(k)) {
       press(s, m, false);
     }
+    // What follows a press is the next screen's, or the next frame's.
+    if (asked.act) return;
   }
   int moves[4], m = pad_presses(moves, 4);
   for (int i = 0; i < m; i++) press(s, moves[i], true);

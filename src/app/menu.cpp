@@ -36,7 +36,8 @@ static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
 static const menu_button menu_order[] = {play_button, level1_button, rules_button, level2_button,
                                          info_button, level3_button, exit_button,  web_link};
 static const int menu_targets = sizeof menu_order / sizeof menu_order[0];
-static int menu_focus = 0, back_focus = 0;
+int menu_focus = 0;
+static int back_focus = 0;
 
 static const char rules_said[] =
     "Rules. You and the computer take turns picking cherries from the tree, you first. Each turn, take 1 to "

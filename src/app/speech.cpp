@@ -13,7 +13,7 @@ namespace lc {
 const char match_screen[] = "";  // a match tells its level instead
 
 static std::string said;             // this frame's sentences
-static const char *shown = nullptr;  // the screen last told
+const char *shown = nullptr;  // the screen last told
 static int told_focus = -1;
 static bool told_keyed = false;
 
@@ -64,7 +64,6 @@ static std::string ending() {
 
 void tell_match(const char *const *names, int focus) {
   bool fresh = shown != match_screen;
-  screen_and_focus(match_screen, names, focus);
   if (fresh || level != was.level || balls > was.balls) {
     if (player1 && computer) add("Level " + std::to_string(level) + ". " + cherries(balls) + " on the tree. " + allowed());
   } else if (balls < was.balls) {
@@ -78,6 +77,7 @@ void tell_match(const char *const *names, int focus) {
   } else if (cnt != was.cnt && player == 1 && player1 && computer) {
     add(std::to_string(cnt) + " selected.");
   }
+  screen_and_focus(match_screen, names, focus);
   was = {level, balls, cnt};
   flush();
 }

@@ -92,7 +92,8 @@ void game_fixture::SetUp() {
   forget_keys();
   keyed = padded = false;
   let_go();
-  match_focus = 0;
+  match_focus = menu_focus = 0;
+  shown = nullptr;
   num_joysticks = 0;
   muted_now = false;
   xx = 0;

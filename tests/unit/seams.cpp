@@ -13,6 +13,8 @@ std::vector<std::vector<std::string>> spawned;
 std::vector<std::string> spawned_files;
 std::vector<std::string> file_steps;
 int timers = 0;
+std::vector<std::string> said;
+std::vector<int> volumes;
 // The Windows build starts the browser from a thread of its own.
 static std::mutex launch_lock;
 static std::condition_variable launched;
@@ -31,6 +33,8 @@ void clear() {
   spawned_files.clear();
   file_steps.clear();
   timers = 0;
+  said.clear();
+  volumes.clear();
   on_rest = nullptr;
   on_keypressed = nullptr;
   on_play = nullptr;
@@ -68,6 +72,11 @@ void __wrap_rest(unsigned int ms) {
   seams::rests.push_back(ms);
   if (seams::on_rest) seams::on_rest(ms);
 }
+
+void __wrap_set_volume(int digi, int) { seams::volumes.push_back(digi); }
+
+// lc::say(const char *), which the browser's page reads out.
+void __wrap__ZN2lc3sayEPKc(const char *text) { seams::said.push_back(text); }
 
 int __wrap_keypressed(void) { return seams::on_keypressed ? seams::on_keypressed() : 0; }
 

@@ -24,6 +24,10 @@ extern std::vector<unsigned> rests;
 extern std::vector<std::vector<std::string>> spawned;
 extern std::vector<std::string> spawned_files;  // the program each spawn looked up
 extern int timers;
+// What the game said for a screen reader, one entry a call; the volumes the
+// sound was set to.
+extern std::vector<std::string> said;
+extern std::vector<int> volumes;
 // Called inside each rest(): lets a test look at the screen during a pause.
 extern std::function<void(unsigned)> on_rest;
 // Answers keypressed(); the default says no key is waiting.
