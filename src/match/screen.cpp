@@ -86,6 +86,8 @@ bool match_frame() {
     draw_sprite(ref, padded ? padnote : keynote[level], 640, 444);
   else if (finger)
     draw_sprite(ref, tapnote, 640, 444);
+  // Under the result panels, which the keys' S, R and Esc answer.
+  if (keyed) draw_focus(ref, target(match_focus));
   tell_match(match_names, match_focus);
 
   bool down = press_acts(fx, fy) || key_press;
@@ -123,7 +125,6 @@ bool match_frame() {
   }
   if (closing) return false;
 
-  if (keyed) draw_focus(ref, target(match_focus));
   bool hover = keyed ? match_focus == on_rules : inside(match_rects[match_rules], mx, my);
   if (rules_kept || hover) {
     stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);
