@@ -13,8 +13,10 @@ BLOCK_STORAGE = 'user_pref("network.cookie.cookieBehavior", 2);\n'
 
 
 class FirefoxSession(W3CSession):
-    def __init__(self, progress=None, files=None, prepare=None, block_storage=False, may_throw=False):
-        super().__init__(progress=progress, files=files, prepare=prepare, block_storage=block_storage,
+    driver = "firefox"
+
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
+        super().__init__(progress=progress, files=files, prepare=prepare, touch=touch, block_storage=block_storage,
                          may_throw=may_throw)
 
     def new_browser(self):

@@ -36,6 +36,8 @@ KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("
 
 
 class WebSession:
+    driver = "chromium"  # the LASTCHERRY_DRIVER whose browser this session plays
+
     def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False,
                  browser_args=()):
         """progress: the text stored for images/test.txt before the game
@@ -44,6 +46,12 @@ class WebSession:
         never write through them); may_throw: the page may throw (Emscripten's
         loader throws when the data file does not arrive); browser_args:
         Chromium's own, added to its command line."""
+        # A scenario that makes its own session plays that browser only: under
+        # another driver it fails, rather than play this one's in its name.
+        driver = os.environ.get("LASTCHERRY_DRIVER", self.driver)
+        if driver != self.driver:
+            raise RuntimeError("LASTCHERRY_DRIVER=%s: this scenario plays in %s only (skip it there: "
+                               "tests/scenarios.py SKIPS)" % (driver, self.driver))
         if not os.path.isdir(SITE):
             raise FileNotFoundError("no site folder at %s: build it with bash scripts/web.sh" % SITE)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")

@@ -20,9 +20,10 @@ class WebKitSession(W3CSession):
     # WebKitGTK's driver gives the keypad's Enter as the main one: that key
     # comes from the X server's keyboard instead.
     keys = dict(KEYS, KP_Enter=None)
+    driver = "webkit"
 
-    def __init__(self, progress=None, files=None, prepare=None, may_throw=False):
-        super().__init__(progress=progress, files=files, prepare=prepare, may_throw=may_throw)
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, may_throw=False):
+        super().__init__(progress=progress, files=files, prepare=prepare, touch=touch, may_throw=may_throw)
         self.first_script(CATCHER)
 
     def new_browser(self):
