@@ -25,3 +25,13 @@ class FirefoxSession(W3CSession):
             with open(os.path.join(self.profile, "user.js"), "w") as f:
                 f.write(BLOCK_STORAGE)
         return Firefox(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
+
+    def hide_page(self):
+        other = self.page.send("browsingContext.create", type="tab")["context"]
+        self.page.wait_for("document.hidden", 5)
+        return other
+
+    def show_page(self, other):
+        self.page.close_tab(other)
+        self.page.show()
+        self.page.wait_for("!document.hidden", 5)

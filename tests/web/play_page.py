@@ -93,21 +93,18 @@ class Storage(unittest.TestCase):
 
 class HiddenTab(unittest.TestCase):
     def test_hidden_ten_seconds_then_shown_goes_on_without_a_burst(self):
-        with WebSession() as s:
+        with Player() as s:
             to_menu(s)
             s.click(*PLAY, after=0.5)
             page = s.page
             state = "[Module.alTimerMs, performance.now()]"
-            page.eval("document.addEventListener('visibilitychange', function () {"
-                      " if (!document.hidden) window.shownAt = performance.now(); })")
-            other = page.send("Target.createTarget", url="about:blank")["targetId"]
-            page.wait_for("document.hidden", 5)
+            page.eval("(document.addEventListener('visibilitychange', function () {"
+                      " if (!document.hidden) window.shownAt = performance.now(); }), 0)")
+            other = s.hide_page()
             hidden = page.eval(state)
             time.sleep(10)
             during = page.eval(state)
-            page.send("Target.closeTarget", targetId=other)
-            page.send("Page.bringToFront")
-            page.wait_for("!document.hidden", 5)
+            s.show_page(other)
             shown = page.eval(state)
             time.sleep(1.0)
             after = page.eval(state)
@@ -297,7 +294,7 @@ class Failures(unittest.TestCase):
 
         line = self.desktop_line(prepare_desktop)
         self.assertTrue(line.startswith("lastcherry: "), line)
-        with WebSession(prepare=prepare_site) as s:
+        with Player(prepare=prepare_site) as s:
             s.start(wait_window=False)
             self.assertEqual(s.wait_exit(10), 1)
             self.assertEqual(s.failure_line(), line)
@@ -313,7 +310,7 @@ class Failures(unittest.TestCase):
 
         line = self.desktop_line(prepare_desktop)
         self.assertEqual(line, REFUSED_LINE)
-        with WebSession() as s:
+        with Player() as s:
             for address in REFUSED_ADDRESSES + TAKEN_ADDRESSES:
                 with self.subTest(address=address):
                     # Fetched afresh at each load (no-cache).
@@ -332,13 +329,12 @@ class Failures(unittest.TestCase):
                  "no WebAssembly": (None, "delete window.WebAssembly;",
                                     "lastcherry: this browser cannot run WebAssembly")}
         for name, (prepare, script, line) in cases.items():
-            with self.subTest(name), WebSession(prepare=prepare, may_throw=prepare is not None) as s:
-                page = s.open_browser()
+            with self.subTest(name), Player(prepare=prepare, may_throw=prepare is not None) as s:
                 if script:
-                    page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+                    s.first_script(script)
                 s.load(wait_card="failure")
                 self.assertEqual(s.failure_line(), line)
-                self.assertTrue(page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
+                self.assertTrue(s.page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
                 keep_screenshot(s, "failure-" + name.replace(" ", "-"))
 
 

@@ -223,6 +223,11 @@ class WebSession:
         self.click_element("start-button")
         if wait_window:
             self.page.wait_for("Module.framesShown > 0", 20)
+            if self.listening:
+                # The game's sounds are mixed once the browser's output runs:
+                # opening it takes Firefox more than a second on a loaded
+                # machine, and what the scenario plays meanwhile waits.
+                self.page.wait_for("Module.audioCtx.state === 'running'", 10)
         return self
 
     def card(self):
@@ -252,6 +257,24 @@ class WebSession:
 
     def press(self, x, y, seconds):
         self.click(x, y, hold=seconds, after=0.2)
+
+    def hide_page(self):
+        """Hides the game's page (another tab in front of it) until
+        show_page(the value returned)."""
+        other = self.page.send("Target.createTarget", url="about:blank")["targetId"]
+        self.page.wait_for("document.hidden", 5)
+        return other
+
+    def show_page(self, other):
+        self.page.send("Target.closeTarget", targetId=other)
+        self.page.send("Page.bringToFront")
+        self.page.wait_for("!document.hidden", 5)
+
+    def hold_button(self, x, y, button):
+        """Presses a mouse button ("left", "right") at page position (x, y)
+        and never releases it: the page sees no release, as when it goes to
+        a menu the press opened."""
+        self.page.mouse("mousePressed", x, y, button, {"left": 1, "right": 2}[button], 1)
 
     def double_click(self, x, y):
         for gap in (0.03, 0):

@@ -39,6 +39,18 @@ class WebKitSession(W3CSession):
             self.page.wait_for("Module.framesShown > 1", 20)
         return self
 
+    def hide_page(self):
+        # A new tab of the MiniBrowser is a window of its own, which leaves
+        # the page shown: the window is minimized instead.
+        rect = self.page.call("GET", "/window/rect")
+        self.page.call("POST", "/window/minimize", {})
+        self.page.wait_for("document.hidden", 5)
+        return rect
+
+    def show_page(self, rect):
+        self.page.call("POST", "/window/rect", {"width": rect["width"], "height": rect["height"]})
+        self.page.wait_for("!document.hidden", 5)
+
     def key(self, name, hold=0.08, after=0.1):
         if self.keys[name] is None:
             self.page.x_key(name, hold=hold)
