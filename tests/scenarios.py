@@ -55,34 +55,45 @@ SKIPS = (
     (r"test_settings\.", ("wine",), "~/.allegrorc and ALSA's capture are Allegro's Unix port's"),
     (r"test_menu\.Menu\.test_missing_archive", ("wine",), "Windows shows the line in a message box: "
                                                           "test_windows.StartupFailure"),
-    (r"test_menu\.Menu\.test_(close_button|missing_archive)|test_(files|settings|soak)\.", BROWSERS,
-     "the game's folder and window: a page has its host's files (play_page.Failures), the browser's "
-     "storage (play_mishaps) and no close button"),
+    (r"test_menu\.Menu\.test_close_button", BROWSERS, "a window's close button: a page has none"),
+    (r"test_menu\.Menu\.test_missing_archive|test_(files|settings)\.", BROWSERS,
+     "the game's own folder (its pictures, archive, progress file and settings) and Allegro's configuration: "
+     "a page's files are its host's, packed in lastcherry.data (play_page.Failures), its progress is in the "
+     "browser's storage (play_page.Storage, play_mishaps)"),
+    (r"test_soak\.", BROWSERS, "the game's process: its memory, read from /proc, and its own exit, the links "
+                                "through the desktop's stand-in launcher"),
     (r"test_fidelity\.", ("linux",), "compares a platform with the Linux build"),
     (r"play_", DESKTOPS, "the page around the game"),
     (r"play_leftovers\.Leftovers\.test_chromiums", NOT_CHROMIUM, "Chromium's own temporary folder"),
     (r"play_leftovers\.Leftovers\.test_a_firefox", ("chromium", "webkit"), "the Firefox driver's own start"),
     (r"play_density\.", ("chromium",), "Chromium's emulated density change sends neither a resize nor the "
                                        "media query's change, so the fault cannot show"),
-    (r"play_density\.", ("webkit",), "WebDriver classic cannot change the pixel density"),
+    (r"play_density\.|play_page\.Size\.test_fits", ("webkit",),
+     "WebDriver classic cannot change the pixel density"),
+    (r"play_page\.Size\.test_the_fullscreen", ("firefox",),
+     "headless Firefox denies every fullscreen request (requestFullscreen rejects: Fullscreen request denied)"),
     (r"play_page\.Storage\.test_progress_survives_a_browser_restart", ("webkit",),
-     "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only: a new browser starts empty"),
-    (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
-                                                       "a site's storage"),
-    (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),
-     "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
-     "output (media.cubeb.force_null_context) the page's audio never starts running"),
-    (r"play_phone\.", NOT_CHROMIUM, "a phone: Chromium's mobile emulation (DevTools' device metrics and touch)"),
-    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard", NOT_CHROMIUM,
-     "touch: Chromium's touch emulation (DevTools)"),
-    (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
-     "a hidden tab and raw input events in any order: DevTools' Target and Input domains"),
+     "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only (nothing of it is written "
+     "under its home): a new browser starts empty"),
+    (r"play_page\.Storage\.test_blocked", ("webkit",),
+     "WebKitGTK's MiniBrowser has no setting that blocks a site's storage (with --cookies-policy=never the "
+     "page still opens its IndexedDB)"),
+    (r"play_phone\.", ("firefox",),
+     "a phone: its session (phone.py) is Chromium's mobile emulation, while Firefox has what a phone needs (WebDriver's "
+     "touch and pixel density, a coarse pointer by its ui.primaryPointerCapabilities setting) but no phone "
+     "session yet"),
+    (r"play_phone\.", ("webkit",), "a phone: WebKitGTK's WebDriver has no touch (see play_sound_touch.Touch) and "
+                                   "cannot change the pixel density"),
+    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard\.test_a_tap", ("webkit",),
+     "touch: WebKitGTK's WebDriver hands a touch pointer's actions on as a mouse's (the page sees pointerType "
+     "mouse): it is built without WebDriver's touch interactions"),
+    (r"play_platform\.Platform", NOT_CHROMIUM,
+     "its cases drive DevTools' Target and Input domains themselves (a tab closed under the page, raw button "
+     "and key events in crossed order): no WebDriver form of them is written yet"),
     (r"play_cost\.Idle\.test_a_page_left_alone", NOT_CHROMIUM, "measures Chromium's own process tree"),
-    (r"play_mishaps\.LostRelease", NOT_CHROMIUM, "a press never released: WebDriver releases every "
-                                                 "button when its actions end"),
-    (r"play_mishaps\.HostFrame", NOT_CHROMIUM, "reads a cross-origin frame through DevTools' contexts"),
-    (r"play_page\.(Size|Frames|Failures)", NOT_CHROMIUM,
-     "DevTools' device metrics, animation-frame and start-up script hooks"),
+    (r"play_mishaps\.HostFrame", NOT_CHROMIUM,
+     "reads the page inside a host's cross-origin frame through DevTools' execution contexts: no WebDriver form "
+     "is written yet (BiDi's frame contexts, classic WebDriver's Switch To Frame)"),
     (r"play_app\.", NOT_CHROMIUM, "installability and the offline copy read through DevTools' Page, "
                                   "ServiceWorker and Network domains"),
 )
@@ -93,15 +104,15 @@ SKIPS = (
 # and a level won. Chromium, the page's reference: the pixels, a level,
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
-# idle cost. Firefox and WebKit: the pixels and a level won; WebKit the
-# sound and its clock, and page errors.
+# idle cost. Firefox and WebKit: the pixels, a level won and the sound;
+# WebKit the sound's clock, and page errors.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
                 r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
                 r"|play_app\.|play_cost\.|play_platform\.Platform",
-    "firefox": r"test_fidelity\.|test_match\.Playthrough\.test_level_one",
+    "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
 }

@@ -35,3 +35,7 @@ class FirefoxSession(W3CSession):
         self.page.close_tab(other)
         self.page.show()
         self.page.wait_for("!document.hidden", 5)
+
+    def set_viewport(self, width, height, density=1):
+        self.page.send("browsingContext.setViewport", context=self.page.context,
+                       viewport={"width": width, "height": height}, devicePixelRatio=density)

@@ -258,6 +258,11 @@ class WebSession:
     def press(self, x, y, seconds):
         self.click(x, y, hold=seconds, after=0.2)
 
+    def set_viewport(self, width, height, density=1):
+        """The page's size in CSS px, and device pixels per CSS pixel."""
+        self.page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=density,
+                       mobile=False)
+
     def hide_page(self):
         """Hides the game's page (another tab in front of it) until
         show_page(the value returned)."""
