@@ -10,11 +10,16 @@ import xml.etree.ElementTree as ElementTree
 
 def skipped(report):
     """[(suite.test, why)] of the tests that skipped."""
+    root = ElementTree.parse(report).getroot()
     found = []
-    for case in ElementTree.parse(report).iter("testcase"):
+    for case in root.iter("testcase"):
         if case.get("result") == "skipped":
             why = " ".join(s.text.strip().replace("\n", ": ") for s in case.iter("skipped") if s.text)
             found.append(("%s.%s" % (case.get("classname"), case.get("name")), why))
+    # The suites' own counts: a report read wrong must not pass for one without skips.
+    counted = sum(int(suite.get("skipped", 0)) for suite in root.iter("testsuite"))
+    if counted != len(found) or not any(True for _ in root.iter("testcase")):
+        raise ValueError("%s: %d tests skipped by the suites' counts, %d found" % (report, counted, len(found)))
     return found
 
 

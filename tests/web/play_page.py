@@ -10,7 +10,7 @@ import unittest
 
 import numpy
 
-from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
+from session import VIEWPORT  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
