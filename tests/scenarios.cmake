@@ -10,7 +10,8 @@ set(SCENARIOS_PYTHON /usr/bin/python3)  # Debian's, which has python3-pil, -nump
 
 function(add_scenarios)
   cmake_parse_arguments(A "" "" "DRIVERS;ENVIRONMENT;PROPERTIES" ${ARGN})
-  file(GLOB files CONFIGURE_DEPENDS ${SCENARIOS_DIR}/e2e/test_*.py ${SCENARIOS_DIR}/web/play_*.py)
+  # The scenario files, and the modules their classes may come from.
+  file(GLOB files CONFIGURE_DEPENDS ${SCENARIOS_DIR}/e2e/*.py ${SCENARIOS_DIR}/web/*.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files} ${SCENARIOS_DIR}/scenarios.py)
   execute_process(COMMAND ${SCENARIOS_PYTHON} ${SCENARIOS_DIR}/scenarios.py list ${A_DRIVERS}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
@@ -25,14 +26,14 @@ function(add_scenarios)
     string(REPLACE "," ";" labels "${CMAKE_MATCH_3}")
     set(reason "${CMAKE_MATCH_4}")
     string(REGEX REPLACE "^([a-z]+)\\.(.*)$" "\\1" driver ${name})
-    string(REGEX REPLACE "^([a-z]+)\\.(.*)$" "\\2" scenario ${name})
     if(reason)
       add_test(NAME ${name} COMMAND ${SCENARIOS_PYTHON} ${SCENARIOS_DIR}/scenarios.py skip ${name})
       set_tests_properties(${name} PROPERTIES LABELS "${labels}" SKIP_RETURN_CODE 77)
     else()
-      add_test(NAME ${name} COMMAND ${SCENARIOS_PYTHON} -m unittest -v ${scenario}
+      # unittest plays it; a skip inside it (skipTest) exits 77, a skipped entry.
+      add_test(NAME ${name} COMMAND ${SCENARIOS_PYTHON} ${SCENARIOS_DIR}/scenarios.py run ${name}
                WORKING_DIRECTORY ${SCENARIOS_DIR}/${folder})
-      set_tests_properties(${name} PROPERTIES LABELS "${labels}" ${A_PROPERTIES}
+      set_tests_properties(${name} PROPERTIES LABELS "${labels}" SKIP_RETURN_CODE 77 ${A_PROPERTIES}
         ENVIRONMENT "LASTCHERRY_DRIVER=${driver};PYTHONDONTWRITEBYTECODE=1;${A_ENVIRONMENT}")
     endif()
   endforeach()

@@ -3,12 +3,19 @@
 Every test method of tests/e2e/test_*.py and tests/web/play_*.py is a
 scenario (a class with one_entry = True is one scenario as a whole), and
 every driver plays it (tests/e2e/players.py), unless SKIPS says why it has
-no meaning there. The CMake files list what this prints, so a new scenario
-runs everywhere without editing a list:
+no meaning there. The files are read with Python's parser, as unittest will
+load them (bases through any import, inherited tests); what cannot be read
+for certain fails the listing. The CMake files list what this prints, so a
+new scenario needs no list edited: it runs for every driver, unless a
+pattern of SKIPS already names it.
 
     python3 scenarios.py list DRIVER...     one line a scenario and driver:
                                             name, folder, labels, why skipped
-    python3 scenarios.py skip NAME          prints why NAME is skipped; exits 77
+    python3 scenarios.py run DRIVER.NAME    plays it; exits 77 when it skipped
+                                            (skipTest), fails if unittest loads
+                                            other tests than were listed
+    python3 scenarios.py skip DRIVER.NAME   prints why it is skipped; exits 77,
+                                            or fails if it is not (any more)
 
 Labels: the driver's name, e2e for every entry, and ci for what the test
 command plays (scripts/test.sh): everything on Linux, and elsewhere
@@ -17,10 +24,14 @@ ENGINE's scenarios, where the platform or the engine makes the difference
 -L chromium, -L firefox or -L webkit). Skipped entries are in ci too, so
 that the test command shows them.
 """
+import ast
+import builtins
 import glob
+import importlib
 import os
 import re
 import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDERS = (("e2e", "test_*.py"), ("web", "play_*.py"))
@@ -44,34 +55,45 @@ SKIPS = (
     (r"test_settings\.", ("wine",), "~/.allegrorc and ALSA's capture are Allegro's Unix port's"),
     (r"test_menu\.Menu\.test_missing_archive", ("wine",), "Windows shows the line in a message box: "
                                                           "test_windows.StartupFailure"),
-    (r"test_menu\.Menu\.test_(close_button|missing_archive)|test_(files|settings|soak)\.", BROWSERS,
-     "the game's folder and window: a page has its host's files (play_page.Failures), the browser's "
-     "storage (play_mishaps) and no close button"),
+    (r"test_menu\.Menu\.test_close_button", BROWSERS, "a window's close button: a page has none"),
+    (r"test_menu\.Menu\.test_missing_archive|test_(files|settings)\.", BROWSERS,
+     "the game's own folder (its pictures, archive, progress file and settings) and Allegro's configuration: "
+     "a page's files are its host's, packed in lastcherry.data (play_page.Failures), its progress is in the "
+     "browser's storage (play_page.Storage, play_mishaps)"),
+    (r"test_soak\.", BROWSERS, "the game's process: its memory, read from /proc, and its own exit, the links "
+                                "through the desktop's stand-in launcher"),
     (r"test_fidelity\.", ("linux",), "compares a platform with the Linux build"),
     (r"play_", DESKTOPS, "the page around the game"),
     (r"play_leftovers\.Leftovers\.test_chromiums", NOT_CHROMIUM, "Chromium's own temporary folder"),
     (r"play_leftovers\.Leftovers\.test_a_firefox", ("chromium", "webkit"), "the Firefox driver's own start"),
     (r"play_density\.", ("chromium",), "Chromium's emulated density change sends neither a resize nor the "
                                        "media query's change, so the fault cannot show"),
-    (r"play_density\.", ("webkit",), "WebDriver classic cannot change the pixel density"),
+    (r"play_density\.|play_page\.Size\.test_fits", ("webkit",),
+     "WebDriver classic cannot change the pixel density"),
+    (r"play_page\.Size\.test_the_fullscreen", ("firefox",),
+     "headless Firefox denies every fullscreen request (requestFullscreen rejects: Fullscreen request denied)"),
     (r"play_page\.Storage\.test_progress_survives_a_browser_restart", ("webkit",),
-     "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only: a new browser starts empty"),
-    (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
-                                                       "a site's storage"),
-    (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),
-     "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
-     "output (media.cubeb.force_null_context) the page's audio never starts running"),
-    (r"play_phone\.", NOT_CHROMIUM, "a phone: Chromium's mobile emulation (DevTools' device metrics and touch)"),
-    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard", NOT_CHROMIUM,
-     "touch: Chromium's touch emulation (DevTools)"),
-    (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
-     "a hidden tab and raw input events in any order: DevTools' Target and Input domains"),
+     "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only (nothing of it is written "
+     "under its home): a new browser starts empty"),
+    (r"play_page\.Storage\.test_blocked", ("webkit",),
+     "WebKitGTK's MiniBrowser has no setting that blocks a site's storage (with --cookies-policy=never the "
+     "page still opens its IndexedDB)"),
+    (r"play_phone\.", ("firefox",),
+     "a phone: its session (phone.py) is Chromium's mobile emulation, while Firefox has what a phone needs (WebDriver's "
+     "touch and pixel density, a coarse pointer by its ui.primaryPointerCapabilities setting) but no phone "
+     "session yet"),
+    (r"play_phone\.", ("webkit",), "a phone: WebKitGTK's WebDriver has no touch (see play_sound_touch.Touch) and "
+                                   "cannot change the pixel density"),
+    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard\.test_a_tap", ("webkit",),
+     "touch: WebKitGTK's WebDriver hands a touch pointer's actions on as a mouse's (the page sees pointerType "
+     "mouse): it is built without WebDriver's touch interactions"),
+    (r"play_platform\.Platform", NOT_CHROMIUM,
+     "its cases drive DevTools' Target and Input domains themselves (a tab closed under the page, raw button "
+     "and key events in crossed order): no WebDriver form of them is written yet"),
     (r"play_cost\.Idle\.test_a_page_left_alone", NOT_CHROMIUM, "measures Chromium's own process tree"),
-    (r"play_mishaps\.LostRelease", NOT_CHROMIUM, "a press never released: WebDriver releases every "
-                                                 "button when its actions end"),
-    (r"play_mishaps\.HostFrame", NOT_CHROMIUM, "reads a cross-origin frame through DevTools' contexts"),
-    (r"play_page\.(Size|Frames|Failures)", NOT_CHROMIUM,
-     "DevTools' device metrics, animation-frame and start-up script hooks"),
+    (r"play_mishaps\.HostFrame", NOT_CHROMIUM,
+     "reads the page inside a host's cross-origin frame through DevTools' execution contexts: no WebDriver form "
+     "is written yet (BiDi's frame contexts, classic WebDriver's Switch To Frame)"),
     (r"play_app\.", NOT_CHROMIUM, "installability and the offline copy read through DevTools' Page, "
                                   "ServiceWorker and Network domains"),
 )
@@ -82,15 +104,15 @@ SKIPS = (
 # and a level won. Chromium, the page's reference: the pixels, a level,
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
-# idle cost. Firefox and WebKit: the pixels and a level won; WebKit the
-# sound and its clock, and page errors.
+# idle cost. Firefox and WebKit: the pixels, a level won and the sound;
+# WebKit the sound's clock, and page errors.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
                 r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
                 r"|play_app\.|play_cost\.|play_platform\.Platform",
-    "firefox": r"test_fidelity\.|test_match\.Playthrough\.test_level_one",
+    "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
 }
@@ -103,25 +125,268 @@ def skipped(name, driver):
     return ""
 
 
+class Unreadable(Exception):
+    """A scenario file that cannot be read for certain as unittest will load
+    it: listing it anyway would drop or invent scenarios without a word."""
+
+    def __init__(self, module, node, what):
+        super().__init__("%s:%d: %s" % (module.path, getattr(node, "lineno", 0), what))
+
+
+TESTCASE = "unittest.TestCase"
+PLAIN = "a class of Python's own"  # object, Exception...: no tests of its own
+
+
+# Statements whose bodies run at module level, and what keeps its names to itself.
+COMPOUND = (ast.If, ast.For, ast.AsyncFor, ast.While, ast.With, ast.AsyncWith, ast.Try) + \
+    ((ast.TryStar,) if hasattr(ast, "TryStar") else ())
+SCOPES = (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef, ast.Lambda, ast.ListComp, ast.SetComp,
+          ast.DictComp, ast.GeneratorExp)
+
+
+class Module:
+    """A file's module-level names, as its statements bind them."""
+
+    def __init__(self, path, name):
+        self.path, self.name = path, name
+        with open(path) as f:
+            self.tree = ast.parse(f.read(), path)
+        self.bindings, self.star = {}, False
+        self._bind(self.tree.body)
+
+    def _bind(self, body):
+        for node in body:
+            if isinstance(node, ast.ClassDef):
+                self._add(node.name, ("class", node))
+            elif isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef)):
+                self._add(node.name, ("function", node))
+            elif isinstance(node, ast.Import):
+                for a in node.names:
+                    self._add(a.asname or a.name.split(".")[0], ("module", a.asname and a.name or a.name.split(".")[0]))
+            elif isinstance(node, ast.ImportFrom):
+                for a in node.names:
+                    if a.name == "*":
+                        self.star = True
+                    else:
+                        self._add(a.asname or a.name, ("from", (node.level, node.module, a.name)))
+            elif isinstance(node, COMPOUND):
+                # Module-level statements under if, try, with and loops.
+                for field, value in ast.iter_fields(node):
+                    if field in ("body", "orelse", "finalbody"):
+                        self._bind(value)
+                    elif field == "handlers":
+                        for handler in value:
+                            if handler.name:
+                                self._add(handler.name, ("other", handler))
+                            self._bind(handler.body)
+                    else:
+                        self._store(value)
+            else:
+                self._store(node)
+
+    def _store(self, node):
+        """Names an assignment (or a loop's or with's target) binds."""
+        if isinstance(node, list):
+            for item in node:
+                self._store(item)
+        elif isinstance(node, ast.Name) and isinstance(node.ctx, ast.Store):
+            self._add(node.id, ("other", node))
+        elif isinstance(node, ast.AST) and not isinstance(node, SCOPES):
+            for child in ast.iter_child_nodes(node):
+                self._store(child)
+
+    def _add(self, name, binding):
+        if binding not in self.bindings.setdefault(name, []):
+            self.bindings[name].append(binding)
+
+
+class ClassInfo:
+    def __init__(self, module, node):
+        self.module, self.node, self.name = module, node, node.name
+        self.own_tests, self.one_entry = [], None
+        for item in node.body:
+            if isinstance(item, (ast.FunctionDef, ast.AsyncFunctionDef)) and item.name.startswith("test"):
+                if item.name in self.own_tests:
+                    raise Unreadable(module, item, "%s.%s is defined twice: the first is never run"
+                                     % (self.name, item.name))
+                self.own_tests.append(item.name)
+            elif isinstance(item, (ast.Assign, ast.AnnAssign, ast.AugAssign)):
+                targets = item.targets if isinstance(item, ast.Assign) else [item.target]
+                for name in [n.id for t in targets for n in ast.walk(t) if isinstance(n, ast.Name)]:
+                    if name == "one_entry":
+                        if not (isinstance(item.value, ast.Constant) and isinstance(item.value.value, bool)):
+                            raise Unreadable(module, item, "%s.one_entry is not True or False" % self.name)
+                        self.one_entry = item.value.value
+                    elif name.startswith("test"):
+                        raise Unreadable(module, item, "%s.%s is assigned, not defined: unittest may or may "
+                                         "not take it for a test" % (self.name, name))
+
+    def __repr__(self):
+        return "%s.%s" % (self.module.name, self.name)
+
+
+class Reader:
+    """Reads scenario files, and the modules their classes come from, with
+    Python's own parser (not imported: listing needs no browser, build or
+    display). What it cannot follow for certain is Unreadable."""
+
+    def __init__(self, folders):
+        self.folders, self.modules, self.classes, self.mros = folders, {}, {}, {}
+
+    def module(self, path):
+        path = os.path.abspath(path)
+        if path not in self.modules:
+            self.modules[path] = Module(path, os.path.basename(path)[:-3])
+        return self.modules[path]
+
+    def find(self, module, name):
+        """The module name's file, looked for where the scenarios find it:
+        beside the file, then in the scenario folders (the browser's
+        scenarios have tests/e2e on their path)."""
+        places = [os.path.dirname(module.path)] + [f for f in self.folders if f != os.path.dirname(module.path)]
+        for folder in places:
+            for path in (os.path.join(folder, *name.split(".")) + ".py",
+                         os.path.join(folder, *name.split("."), "__init__.py")):
+                if os.path.isfile(path):
+                    return self.module(path)
+        return None
+
+    def info(self, module, node):
+        key = (module.path, node.lineno)
+        if key not in self.classes:
+            self.classes[key] = ClassInfo(module, node)
+        return self.classes[key]
+
+    def lookup(self, module, name, node, seen=()):
+        """What name is at module level in module: a class, a module, TESTCASE or PLAIN."""
+        bindings = module.bindings.get(name, [])
+        if len(bindings) > 1:
+            raise Unreadable(module, node, "%s is bound %d times in %s: which one a class gets cannot be read"
+                             % (name, len(bindings), module.name))
+        if not bindings:
+            if not module.star and isinstance(getattr(builtins, name, None), type):
+                return PLAIN
+            raise Unreadable(module, node, "%s: no such name in %s" % (name, module.name))
+        kind, value = bindings[0]
+        if kind == "class":
+            return self.info(module, value)
+        if kind == "module":
+            return ("module", value)
+        if kind == "from":
+            level, source, attr = value
+            if level:
+                raise Unreadable(module, node, "a relative import: %s" % name)
+            return self.member(module, ("module", source), attr, node, seen)
+        raise Unreadable(module, node, "%s is not a class statement or an import in %s" % (name, module.name))
+
+    def member(self, module, target, attr, node, seen=()):
+        """attr of target, a module found by name."""
+        if not (isinstance(target, tuple) and target[0] == "module"):
+            raise Unreadable(module, node, "%s.%s: an attribute of a class" % (target, attr))
+        name = target[1]
+        if name == "unittest" or name.startswith("unittest."):
+            value = getattr(importlib.import_module(name), attr, None)
+            if isinstance(value, type):
+                return TESTCASE if issubclass(value, unittest.TestCase) else PLAIN
+            if isinstance(value, type(unittest)):
+                return ("module", value.__name__)
+            raise Unreadable(module, node, "%s.%s is not a class of unittest's" % (name, attr))
+        found = self.find(module, name)
+        if found is None:
+            raise Unreadable(module, node, "module %s is not among the scenarios' own" % name)
+        if (found.path, attr) in seen:
+            raise Unreadable(module, node, "%s.%s imports itself" % (name, attr))
+        if attr in found.bindings or found.star:
+            return self.lookup(found, attr, node, seen + ((found.path, attr),))
+        if self.find(found, name + "." + attr):
+            return ("module", name + "." + attr)
+        raise Unreadable(module, node, "%s has no %s" % (name, attr))
+
+    def base(self, module, expr):
+        """What a class statement's base names."""
+        parts = []
+        while isinstance(expr, ast.Attribute):
+            parts.insert(0, expr.attr)
+            expr = expr.value
+        if not isinstance(expr, ast.Name):
+            raise Unreadable(module, expr, "a base made by an expression: %s" % ast.unparse(expr))
+        target = self.lookup(module, expr.id, expr)
+        for attr in parts:
+            target = self.member(module, target, attr, expr)
+        if isinstance(target, tuple):
+            raise Unreadable(module, expr, "%s is a module, not a class" % ast.unparse(expr))
+        return target
+
+    def mro(self, cls, seen=()):
+        """The class's method resolution order, as Python makes it (C3)."""
+        if cls in (TESTCASE, PLAIN):
+            return [cls]
+        if cls in seen:
+            raise Unreadable(cls.module, cls.node, "%s inherits from itself" % cls.name)
+        if cls not in self.mros:
+            if cls.node.keywords:
+                raise Unreadable(cls.module, cls.node, "%s's class statement has keywords" % cls.name)
+            bases = [self.base(cls.module, b) for b in cls.node.bases]
+            lists = [self.mro(b, seen + (cls,)) for b in bases] + [bases]
+            order = [cls]
+            while any(lists):
+                for head in (l[0] for l in lists if l):
+                    if not any(head in l[1:] for l in lists):
+                        break
+                else:
+                    raise Unreadable(cls.module, cls.node, "%s's bases have no consistent order" % cls.name)
+                order.append(head)
+                lists = [l[1:] if l and l[0] is head else l for l in lists]
+            self.mros[cls] = order
+        return self.mros[cls]
+
+    def scenario_classes(self, path):
+        """(class name, its test methods, one_entry) of each test case
+        class a scenario file defines, in file order, tests inherited too."""
+        module = self.module(path)
+        found = []
+        for name, bindings in module.bindings.items():
+            if not any(kind == "class" for kind, _ in bindings):
+                continue
+            if len(bindings) > 1:
+                raise Unreadable(module, bindings[-1][1], "%s is bound %d times: unittest sees only the last"
+                                 % (name, len(bindings)))
+            cls = self.info(module, bindings[0][1])
+            order = self.mro(cls)
+            if TESTCASE not in order:
+                continue
+            classes = [c for c in order if isinstance(c, ClassInfo)]
+            tests = []
+            for c in classes:
+                tests += [t for t in c.own_tests if t not in tests]
+            one_entry = next((c.one_entry for c in classes if c.one_entry is not None), False)
+            found.append((cls.node.lineno, cls.name, tests, one_entry))
+        return [f[1:] for f in sorted(found)]
+
+
+def collected():
+    """(module, class, its tests, one_entry, folder) of every test case class."""
+    folders = [os.path.join(HERE, folder) for folder, _ in FOLDERS]
+    reader = Reader(folders)
+    found = []
+    for folder, pattern in FOLDERS:
+        for file in sorted(glob.glob(os.path.join(HERE, folder, pattern))):
+            module = os.path.basename(file)[:-3]
+            found += [(module, cls, tests, one_entry, folder)
+                      for cls, tests, one_entry in reader.scenario_classes(file)]
+    return found
+
+
 def scenarios():
     """(name, folder) of every scenario, in file order."""
     found = []
-    for folder, pattern in FOLDERS:
-        path = os.path.join(HERE, folder)
-        for file in sorted(glob.glob(os.path.join(path, pattern))):
-            module = os.path.basename(file)[:-3]
-            # Read, not imported: listing needs no browser, build or display.
-            with open(file) as f:
-                text = f.read()
-            for cls, body in re.findall(r"^class (\w+)\((?:unittest\.TestCase|\w+)\):\n(.*?)(?=^\S|\Z)", text,
-                                        re.M | re.S):
-                tests = re.findall(r"^    def (test_\w+)\(", body, re.M)
-                if not tests:
-                    continue
-                if re.search(r"^    one_entry = True", body, re.M):
-                    found.append(("%s.%s" % (module, cls), folder))
-                else:
-                    found += [("%s.%s.%s" % (module, cls, t), folder) for t in tests]
+    for module, cls, tests, one_entry, folder in collected():
+        if not tests:
+            continue
+        if one_entry:
+            found.append(("%s.%s" % (module, cls), folder))
+        else:
+            found += [("%s.%s.%s" % (module, cls, t), folder) for t in tests]
     return found
 
 
@@ -137,16 +402,76 @@ def entries(drivers):
             yield "%s.%s" % (driver, name), folder, labels, reason
 
 
-def main(args):
-    if args[:1] == ["list"] and set(args[1:]) <= set(DRIVERS):
-        for name, folder, labels, reason in entries(args[1:]):
-            assert ";" not in reason and "\t" not in reason, reason
-            print("\t".join((name, folder, ",".join(labels), reason)))
-        return 0
-    if args[:1] == ["skip"] and len(args) == 2:
-        driver, name = args[1].split(".", 1)
-        print("skipped in %s: %s" % (driver, skipped(name, driver)))
+def known(entry):
+    """(driver, scenario, folder) of an entry that scenarios.py lists, or
+    None: a scenario gone or renamed since CMake listed them."""
+    driver, _, name = entry.partition(".")
+    folder = dict(scenarios()).get(name)
+    return (driver, name, folder) if driver in DRIVERS and folder else None
+
+
+def tests_of(suite):
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from tests_of(test)
+        else:
+            yield test
+
+
+def run(entry, stream=None):
+    """Plays one entry with unittest; 77 when what ran was skipped."""
+    driver, name, folder = known(entry) or (None, None, None)
+    if not name:
+        print("%s: no such scenario (any more): configure again" % entry, file=sys.stderr)
+        return 1
+    if skipped(name, driver):
+        print("%s is skipped in %s (%s): configure again" % (name, driver, skipped(name, driver)), file=sys.stderr)
+        return 1
+    os.environ["LASTCHERRY_DRIVER"] = driver
+    sys.path.insert(0, os.path.join(HERE, folder))
+    loader = unittest.TestLoader()
+    module_name = name.split(".")[0]
+    # What unittest loads from the file must be what was read from it.
+    loaded = {t.id() for t in tests_of(loader.loadTestsFromModule(importlib.import_module(module_name)))
+              if type(t).__module__ == module_name}
+    read = {"%s.%s.%s" % (m, c, t) for m, c, tests, _, _ in collected() if m == module_name for t in tests}
+    if loaded != read:
+        print("%s: unittest loads %s, the listing has %s: the collector read the file wrong"
+              % (module_name, sorted(loaded - read), sorted(read - loaded)), file=sys.stderr)
+        return 1
+    result = unittest.TextTestRunner(stream=stream, verbosity=2, warnings="default").run(
+        loader.loadTestsFromName(name))
+    if not result.wasSuccessful():
+        return 1
+    if result.testsRun == 0:
+        print("%s: nothing ran" % entry, file=sys.stderr)
+        return 1
+    if result.skipped:
+        print("skipped in %s: %s" % (driver, "; ".join(sorted({why for _, why in result.skipped}))))
         return 77
+    return 0
+
+
+def main(args):
+    try:
+        if args[:1] == ["list"] and set(args[1:]) <= set(DRIVERS):
+            for name, folder, labels, reason in entries(args[1:]):
+                assert ";" not in reason and "\t" not in reason, reason
+                print("\t".join((name, folder, ",".join(labels), reason)))
+            return 0
+        if args[:1] == ["skip"] and len(args) == 2:
+            driver, name, _ = known(args[1]) or (None, None, None)
+            reason = skipped(name, driver) if name else ""
+            if not reason:
+                print("%s is not skipped (any more): configure again" % args[1], file=sys.stderr)
+                return 1
+            print("skipped in %s: %s" % (driver, reason))
+            return 77
+        if args[:1] == ["run"] and len(args) == 2:
+            return run(args[1])
+    except Unreadable as e:
+        print("tests/scenarios.py cannot read a scenario file for certain: %s" % e, file=sys.stderr)
+        return 1
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -77,11 +77,27 @@ def wait_wineserver(env, timeout=30):
     subprocess.run(["wineserver", "-w"], env=env, timeout=timeout, check=True)
 
 
+def driver_prefix():
+    """The Wine prefix the scenario's driver plays in, None for Linux's. A
+    browser's driver, or Wine's without its prefix, has no desktop game: a
+    scenario that makes its own desktop session fails there, rather than
+    play Linux's game under another driver's name."""
+    driver = os.environ.get("LASTCHERRY_DRIVER") or ("wine" if WINEPREFIX else "linux")
+    if driver == "linux" or (driver == "wine" and WINEPREFIX):
+        return WINEPREFIX if driver == "wine" else None
+    raise RuntimeError("LASTCHERRY_DRIVER=%s%s: this scenario plays the desktop's game only (skip it there: "
+                       "tests/scenarios.py SKIPS)" % (driver, " with no LASTCHERRY_WINEPREFIX" if driver == "wine" else ""))
+
+
+DRIVER = object()  # Session's wine: the driver's
+
+
 class Session:
-    def __init__(self, progress=None, prepare=None, wine=WINEPREFIX, game=GAME_DIR):
+    def __init__(self, progress=None, prepare=None, wine=DRIVER, game=GAME_DIR):
         """wine: the Wine prefix to play the Windows build in, or None for the
-        Linux build; game: the folder of the build to copy."""
-        self.wine = wine
+        Linux build (whatever the driver: a reference); by default the
+        driver's; game: the folder of the build to copy."""
+        self.wine = driver_prefix() if wine is DRIVER else wine
         self.origin = (0, 0)  # of the client area inside the window
         self.hold, self.double_hold, self.key_hold = WINE_HOLDS if wine else (HOLD, 0.05, 0.08)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-e2e-")

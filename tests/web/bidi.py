@@ -28,11 +28,12 @@ class Firefox(ActionsInput):
         self.log = open(log, "w")
         # Its output goes straight to the log, where the remote protocol's
         # address is read: no pipe that could fill, or close under it.
-        self.proc = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
-                                      "--remote-debugging-port", "0"],
-                                     stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
-                                     env=dict(os.environ, TMPDIR=self.tmp))
+        self.proc = self.sound = None
         try:
+            env = dict(os.environ, TMPDIR=self.tmp, PULSE_SERVER="unix:" + self.start_sound())
+            self.proc = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
+                                          "--remote-debugging-port", "0"],
+                                         stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, env=env)
             address, deadline = None, time.time() + 60
             while address is None:
                 with open(log) as f:
@@ -53,6 +54,27 @@ class Firefox(ActionsInput):
         except BaseException:
             self.close()
             raise
+
+    def start_sound(self):
+        """A sound server of its own whose output goes nowhere, at the pace
+        of a sound card (PulseAudio's null sink): Firefox plays sound only
+        through a server, and a machine without a sound card has none.
+        Returns its socket's path."""
+        home = os.path.join(self.tmp, "sound")
+        os.makedirs(os.path.join(home, "run"))
+        socket = os.path.join(home, "socket")
+        self.sound = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
+             "--high-priority=no", "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket,
+             "-L", "module-null-sink sink_name=nowhere"],
+            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
+            env=dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"), TMPDIR=self.tmp))
+        deadline = time.time() + 20
+        while not os.path.exists(socket):
+            if self.sound.poll() is not None or time.time() > deadline:
+                raise RuntimeError("pulseaudio did not start (see %s)" % self.log.name)
+            time.sleep(0.05)
+        return socket
 
     def send(self, method, **params):
         msg = exchange(self, method, params)
@@ -114,8 +136,11 @@ class Firefox(ActionsInput):
             self.ws.close()
         except Exception:
             pass
-        end(self.proc, 20)
-        end_group(self.proc)
+        if self.proc:
+            end(self.proc, 20)
+            end_group(self.proc)
+        if self.sound:
+            end(self.sound, 5)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 

@@ -13,8 +13,10 @@ BLOCK_STORAGE = 'user_pref("network.cookie.cookieBehavior", 2);\n'
 
 
 class FirefoxSession(W3CSession):
-    def __init__(self, progress=None, files=None, prepare=None, block_storage=False, may_throw=False):
-        super().__init__(progress=progress, files=files, prepare=prepare, block_storage=block_storage,
+    driver = "firefox"
+
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
+        super().__init__(progress=progress, files=files, prepare=prepare, touch=touch, block_storage=block_storage,
                          may_throw=may_throw)
 
     def new_browser(self):
@@ -23,3 +25,17 @@ class FirefoxSession(W3CSession):
             with open(os.path.join(self.profile, "user.js"), "w") as f:
                 f.write(BLOCK_STORAGE)
         return Firefox(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
+
+    def hide_page(self):
+        other = self.page.send("browsingContext.create", type="tab")["context"]
+        self.page.wait_for("document.hidden", 5)
+        return other
+
+    def show_page(self, other):
+        self.page.close_tab(other)
+        self.page.show()
+        self.page.wait_for("!document.hidden", 5)
+
+    def set_viewport(self, width, height, density=1):
+        self.page.send("browsingContext.setViewport", context=self.page.context,
+                       viewport={"width": width, "height": height}, devicePixelRatio=density)

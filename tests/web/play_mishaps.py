@@ -18,13 +18,11 @@ class LostRelease(unittest.TestCase):
     ADDRESS = "https://x.example/nim"
 
     def test_a_press_never_released_outside_the_picture_leaves_the_link_working(self):
-        with WebSession(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
-            page = s.open_browser()
-            page.send("Target.setDiscoverTargets", discover=True)
+        with Player(files={"lastcherry.cfg": "[game]\nweb_address = %s\n" % self.ADDRESS}) as s:
             to_menu(s)
             # A right press beside the picture: its release goes to the
             # context menu it opens, and the page never sees it.
-            page.mouse("mousePressed", 20, 20, "right", 2, 1)
+            s.hold_button(20, 20, "right")
             time.sleep(0.1)
             for _ in range(2):
                 s.press(*MENU_LINK, 0.1)

@@ -3,13 +3,14 @@ link opened in a new tab once per press, the progress kept in the browser's
 storage across a reload and a restart (and a game that plays on where
 storage is blocked), a hidden tab, the picture's scale and the fullscreen
 control, and the start-up failures' line."""
+import math
 import os
 import time
 import unittest
 
 import numpy
 
-from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
+from session import VIEWPORT  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from harness import GAME_DIR, Session  # noqa: E402
@@ -93,21 +94,18 @@ class Storage(unittest.TestCase):
 
 class HiddenTab(unittest.TestCase):
     def test_hidden_ten_seconds_then_shown_goes_on_without_a_burst(self):
-        with WebSession() as s:
+        with Player() as s:
             to_menu(s)
             s.click(*PLAY, after=0.5)
             page = s.page
             state = "[Module.alTimerMs, performance.now()]"
-            page.eval("document.addEventListener('visibilitychange', function () {"
-                      " if (!document.hidden) window.shownAt = performance.now(); })")
-            other = page.send("Target.createTarget", url="about:blank")["targetId"]
-            page.wait_for("document.hidden", 5)
+            page.eval("(document.addEventListener('visibilitychange', function () {"
+                      " if (!document.hidden) window.shownAt = performance.now(); }), 0)")
+            other = s.hide_page()
             hidden = page.eval(state)
             time.sleep(10)
             during = page.eval(state)
-            page.send("Target.closeTarget", targetId=other)
-            page.send("Page.bringToFront")
-            page.wait_for("!document.hidden", 5)
+            s.show_page(other)
             shown = page.eval(state)
             time.sleep(1.0)
             after = page.eval(state)
@@ -130,17 +128,19 @@ class Frames(unittest.TestCase):
             """Turns, frames shown and the browser's animation frames a
             second, counted over the same span (a loaded machine's animation
             frames come slower than 60)."""
-            page.eval("""if (window.animationFrames === undefined) {
+            page.eval("""(function () {
+                if (window.animationFrames === undefined) {
                     window.animationFrames = 0;
                     (function count() { window.animationFrames++; requestAnimationFrame(count); })();
                 }
-                Module.turnWork = []; window.framesAt = Module.framesShown; window.animationAt = animationFrames""")
+                Module.turnWork = []; window.framesAt = Module.framesShown; window.animationAt = animationFrames;
+            })()""")
             time.sleep(seconds)
             turns, frames, animation = page.eval(
                 "[Module.turnWork.length, Module.framesShown - framesAt, animationFrames - animationAt]")
             return turns / seconds, frames / seconds, animation / seconds
 
-        with WebSession() as s:
+        with Player() as s:
             s.start()
             time.sleep(0.5)
             intro_turns, intro_frames, _ = rate(s.page)
@@ -187,9 +187,22 @@ class Size(unittest.TestCase):
                          "return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]})()")
 
     def point(self, rect, x, y):
-        """The page position over game pixel (x, y) at the picture's scale."""
+        """The page position over game pixel (x, y) at the picture's scale:
+        a whole CSS pixel inside it where it has one (WebDriver's pointer
+        takes whole CSS pixels), else its middle."""
         scale = rect[2] / 800
-        return rect[0] + (x + 0.5) * scale, rect[1] + (y + 0.5) * scale
+
+        def inside(origin, v):
+            low, high = origin + v * scale, origin + (v + 1) * scale
+            return math.ceil(low) if math.ceil(low) < high else (low + high) / 2
+        return inside(rect[0], x), inside(rect[1], y)
+
+    def reference(self, s):
+        """The menu with the pointer on POINT, at scale 1."""
+        to_menu(s)
+        s.move(*self.POINT)
+        time.sleep(0.2)
+        return s.shot()
 
     def check_pointer_and_clicks(self, s, rect, reference):
         page = s.page
@@ -206,18 +219,14 @@ class Size(unittest.TestCase):
         time.sleep(0.3)
         self.assertTrue(look.matches(s.shot(), look.archive_picture("MENU_BACKGROUND"), look.MENU_TOP))
 
-    def test_fits_at_4_3_crisp_with_the_pointer_exact_and_goes_fullscreen(self):
-        with WebSession() as s:
-            to_menu(s)
+    def test_fits_at_4_3_crisp_with_the_pointer_exact(self):
+        with Player() as s:
+            reference = self.reference(s)
             page = s.page
             controls = page.eval("document.getElementById('controls').offsetHeight")
-            s.move(*self.POINT)
-            time.sleep(0.2)
-            reference = s.shot()
             for (w, h), dpr, (cw, ch), whole in self.SIZES:
                 with self.subTest(viewport=(w, h), dpr=dpr):
-                    page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=dpr,
-                              mobile=False)
+                    s.set_viewport(w, h, dpr)
                     page.wait_for("document.getElementById('stage').getBoundingClientRect().width === %d" % cw, 5)
                     rect = self.stage(page)
                     self.assertEqual(rect[2:4], [cw, ch])
@@ -229,9 +238,14 @@ class Size(unittest.TestCase):
                         crisp_blocks(self, s, rect, dpr)
                     self.check_pointer_and_clicks(s, rect, reference)
                     s.move(*self.POINT)  # where the reference has it, for the next size
-            page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-                      deviceScaleFactor=1, mobile=False)
+            s.set_viewport(*VIEWPORT)
+            self.assertTrue(s.alive())
 
+    def test_the_fullscreen_control_fills_the_screen_and_leaves_it(self):
+        with Player() as s:
+            reference = self.reference(s)
+            page = s.page
+            controls = page.eval("document.getElementById('controls').offsetHeight")
             x, y = s.element_centre("fullscreen")
             page.press(x, y)
             page.wait_for("document.fullscreenElement === document.documentElement", 5)
@@ -249,12 +263,10 @@ class Size(unittest.TestCase):
 
     def test_no_fullscreen_button_where_the_browser_has_no_fullscreen(self):
         """As on an iPhone's Safari: a button that could do nothing is not shown."""
-        with WebSession() as s:
-            page = s.open_browser()
-            page.send("Page.addScriptToEvaluateOnNewDocument",
-                      source="delete Element.prototype.requestFullscreen;"
-                             "delete Element.prototype.webkitRequestFullscreen;")
-            s.load()
+        with Player() as s:
+            s.first_script("delete Element.prototype.requestFullscreen;"
+                           "delete Element.prototype.webkitRequestFullscreen;")
+            page = s.load()
             self.assertTrue(page.eval("document.getElementById('fullscreen').hidden"))
             self.assertEqual(page.eval("document.getElementById('fullscreen').getBoundingClientRect().width"), 0)
             s.begin()
@@ -297,7 +309,7 @@ class Failures(unittest.TestCase):
 
         line = self.desktop_line(prepare_desktop)
         self.assertTrue(line.startswith("lastcherry: "), line)
-        with WebSession(prepare=prepare_site) as s:
+        with Player(prepare=prepare_site) as s:
             s.start(wait_window=False)
             self.assertEqual(s.wait_exit(10), 1)
             self.assertEqual(s.failure_line(), line)
@@ -313,7 +325,7 @@ class Failures(unittest.TestCase):
 
         line = self.desktop_line(prepare_desktop)
         self.assertEqual(line, REFUSED_LINE)
-        with WebSession() as s:
+        with Player() as s:
             for address in REFUSED_ADDRESSES + TAKEN_ADDRESSES:
                 with self.subTest(address=address):
                     # Fetched afresh at each load (no-cache).
@@ -332,13 +344,12 @@ class Failures(unittest.TestCase):
                  "no WebAssembly": (None, "delete window.WebAssembly;",
                                     "lastcherry: this browser cannot run WebAssembly")}
         for name, (prepare, script, line) in cases.items():
-            with self.subTest(name), WebSession(prepare=prepare, may_throw=prepare is not None) as s:
-                page = s.open_browser()
+            with self.subTest(name), Player(prepare=prepare, may_throw=prepare is not None) as s:
                 if script:
-                    page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+                    s.first_script(script)
                 s.load(wait_card="failure")
                 self.assertEqual(s.failure_line(), line)
-                self.assertTrue(page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
+                self.assertTrue(s.page.eval("document.getElementById('failure-line').getBoundingClientRect().height > 10"))
                 keep_screenshot(s, "failure-" + name.replace(" ", "-"))
 
 

@@ -11,6 +11,7 @@ from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 from cdp import Page  # noqa: E402
 
 import look  # noqa: E402
+from players import Player  # noqa: E402
 from test_match import NOWHERE, Match, fruit_shown  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 from test_web import PLAY  # noqa: E402
@@ -156,28 +157,32 @@ class SoundUnderCard(unittest.TestCase):
     """Nothing is mixed while the start card holds the game, whatever the
     player does on the card; its button starts the sound with the game."""
 
-    def test_only_the_cards_button_starts_the_sound(self):
-        def beside_button(s):
-            x, y = s.element_centre("start-button")
-            if s.touch:
-                s.page.tap(x, y - 120)
-            else:
-                s.page.press(x, y - 120)
+    def beside_the_button(self, touch):
+        """A click (a tap) beside the card's button, while the game loads
+        and once it waits, plays nothing; the button starts the sound."""
+        for when, wait in (("while the game loads", 0), ("once the game waits", 1.0)):
+            with self.subTest(when), Player(touch=touch) as s:
+                page = s.load()
+                page.eval("Module.pcmCapture = []")
+                time.sleep(wait)  # the game loads behind the card and waits there
+                x, y = s.element_centre("start-button")
+                (page.tap if touch else page.press)(x, y - 120)
+                time.sleep(1.5)
+                self.assertEqual(s.card(), "start")
+                loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
+                self.assertEqual(page.eval(loud), 0, "sound played under the start card")
+                s.begin()
+                # Opening the output takes the browser a moment (Firefox
+                # more than a second on a loaded machine).
+                page.wait_for("Module.audioCtx.state === 'running'", 10)
+                time.sleep(1.5)  # the intro's loop and cue
+                self.assertGreater(page.eval(loud), 10, "no sound after the card's button")
 
-        for name, touch in (("a click", False), ("a tap", True)):
-            for when, wait in (("while the game loads", 0), ("once the game waits", 1.0)):
-                with self.subTest("%s beside the button %s" % (name, when)), WebSession(touch=touch) as s:
-                    page = s.load()
-                    page.eval("Module.pcmCapture = []")
-                    time.sleep(wait)  # the game loads behind the card and waits there
-                    beside_button(s)
-                    time.sleep(1.5)
-                    self.assertEqual(s.card(), "start")
-                    loud = "Module.pcmCapture.filter(function (b) { return b.some(function (v) { return v; }); }).length"
-                    self.assertEqual(page.eval(loud), 0, "sound played under the start card")
-                    s.begin()
-                    time.sleep(1.5)  # the intro's loop and cue
-                    self.assertGreater(page.eval(loud), 10, "no sound after the card's button")
+    def test_a_click_beside_the_button_starts_no_sound(self):
+        self.beside_the_button(touch=False)
+
+    def test_a_tap_beside_the_button_starts_no_sound(self):
+        self.beside_the_button(touch=True)
 
 
 if __name__ == "__main__":

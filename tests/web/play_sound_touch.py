@@ -6,7 +6,7 @@ the intro."""
 import time
 import unittest
 
-from session import WebSession  # first: it puts tests/e2e on the path
+import session  # noqa: F401 (first: it puts tests/e2e on the path)
 
 import look  # noqa: E402
 from players import Player  # noqa: E402
@@ -35,6 +35,9 @@ class Sound(unittest.TestCase):
             t1, state = s.page.eval(clock)
             self.assertEqual((t1 - t0, state), (0, "suspended"))
             s.begin()
+            # Resumed at the click; opening the output takes the browser a
+            # moment (Firefox more than a second on a loaded machine).
+            s.page.wait_for("Module.audioCtx.state === 'running'", 10)
             t0, _ = s.page.eval(clock)
             time.sleep(1.0)
             t1, state = s.page.eval(clock)
@@ -44,7 +47,7 @@ class Sound(unittest.TestCase):
 
 class Touch(unittest.TestCase):
     def test_level_one_won_by_taps_alone(self):
-        with WebSession(touch=True) as s:
+        with Player(touch=True) as s:
             s.start()
             time.sleep(0.5)
             s.page_key("Any key", after=0.5)   # the page's control ends the intro

@@ -36,6 +36,8 @@ KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("
 
 
 class WebSession:
+    driver = "chromium"  # the LASTCHERRY_DRIVER whose browser this session plays
+
     def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False,
                  browser_args=()):
         """progress: the text stored for images/test.txt before the game
@@ -44,6 +46,12 @@ class WebSession:
         never write through them); may_throw: the page may throw (Emscripten's
         loader throws when the data file does not arrive); browser_args:
         Chromium's own, added to its command line."""
+        # A scenario that makes its own session plays that browser only: under
+        # another driver it fails, rather than play this one's in its name.
+        driver = os.environ.get("LASTCHERRY_DRIVER", self.driver)
+        if driver != self.driver:
+            raise RuntimeError("LASTCHERRY_DRIVER=%s: this scenario plays in %s only (skip it there: "
+                               "tests/scenarios.py SKIPS)" % (driver, self.driver))
         if not os.path.isdir(SITE):
             raise FileNotFoundError("no site folder at %s: build it with bash scripts/web.sh" % SITE)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-web-")
@@ -215,6 +223,11 @@ class WebSession:
         self.click_element("start-button")
         if wait_window:
             self.page.wait_for("Module.framesShown > 0", 20)
+            if self.listening:
+                # The game's sounds are mixed once the browser's output runs:
+                # opening it takes Firefox more than a second on a loaded
+                # machine, and what the scenario plays meanwhile waits.
+                self.page.wait_for("Module.audioCtx.state === 'running'", 10)
         return self
 
     def card(self):
@@ -244,6 +257,29 @@ class WebSession:
 
     def press(self, x, y, seconds):
         self.click(x, y, hold=seconds, after=0.2)
+
+    def set_viewport(self, width, height, density=1):
+        """The page's size in CSS px, and device pixels per CSS pixel."""
+        self.page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=density,
+                       mobile=False)
+
+    def hide_page(self):
+        """Hides the game's page (another tab in front of it) until
+        show_page(the value returned)."""
+        other = self.page.send("Target.createTarget", url="about:blank")["targetId"]
+        self.page.wait_for("document.hidden", 5)
+        return other
+
+    def show_page(self, other):
+        self.page.send("Target.closeTarget", targetId=other)
+        self.page.send("Page.bringToFront")
+        self.page.wait_for("!document.hidden", 5)
+
+    def hold_button(self, x, y, button):
+        """Presses a mouse button ("left", "right") at page position (x, y)
+        and never releases it: the page sees no release, as when it goes to
+        a menu the press opened."""
+        self.page.mouse("mousePressed", x, y, button, {"left": 1, "right": 2}[button], 1)
 
     def double_click(self, x, y):
         for gap in (0.03, 0):

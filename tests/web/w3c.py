@@ -14,8 +14,33 @@ from PIL import Image  # noqa: E402
 from actions import KEYS, clicks, to  # noqa: E402
 
 
+# Records the kinds of pointer that pressed on the page, from its first script on.
+POINTERS = ("window.pointerKinds = {};"
+            "addEventListener('pointerdown', function (e) { pointerKinds[e.pointerType] = true; }, true);")
+
+
 class W3CSession(WebSession):
     keys = KEYS
+
+    def __init__(self, touch=False, **options):
+        super().__init__(touch=touch, **options)
+        if touch:
+            # A driver may hand a touch pointer's actions on as a mouse's
+            # (WebKitGTK's does): a finger's scenario makes sure the page
+            # saw fingers, or it would pass as a mouse's.
+            self.first_script(POINTERS)
+
+    def __exit__(self, exc_type, *exc):
+        if exc_type is None and self.touch and self.page:
+            try:
+                kinds = sorted(self.page.eval("Object.keys(window.pointerKinds || {})"))
+                if kinds not in ([], ["touch"]):
+                    raise AssertionError("the taps reached the page as presses of %s, not a finger's: this "
+                                         "driver does not touch" % kinds)
+            except BaseException:
+                self.close()
+                raise
+        return super().__exit__(exc_type, *exc)
 
     def open_browser(self):
         self.close_browser()
@@ -41,6 +66,21 @@ class W3CSession(WebSession):
         kind = "touch" if self.touch else "mouse"
         self.page.pointer(to(*self.at(x, y)), *clicks([(0.01, 0.05), (0.01, 0)]), kind=kind)
         time.sleep(0.1)
+
+    def hold_button(self, x, y, button):
+        # The button is released, but the page's listeners never see it. (Left
+        # down in WebDriver's input state instead, it would stay held: the
+        # next press of another button then comes as a move with both down,
+        # not the fresh press that follows a release lost to a menu.)
+        code = {"left": 0, "right": 2}[button]
+        self.page.eval("(function () { function lost(e) { if (e.button === %d) e.stopImmediatePropagation(); }"
+                       " ['pointerup', 'mouseup'].forEach(function (t) { addEventListener(t, lost, true); });"
+                       " window.releaseLost = function () { ['pointerup', 'mouseup'].forEach(function (t) {"
+                       " removeEventListener(t, lost, true); }); }; })()" % code)
+        self.page.pointer(to(x, y), {"type": "pointerDown", "button": code}, {"type": "pause", "duration": 100},
+                          {"type": "pointerUp", "button": code})
+        time.sleep(0.2)
+        self.page.eval("releaseLost()")
 
     def new_tabs(self):
         """The addresses of the tabs opened since the last call; closes them

@@ -20,9 +20,10 @@ class WebKitSession(W3CSession):
     # WebKitGTK's driver gives the keypad's Enter as the main one: that key
     # comes from the X server's keyboard instead.
     keys = dict(KEYS, KP_Enter=None)
+    driver = "webkit"
 
-    def __init__(self, progress=None, files=None, prepare=None, may_throw=False):
-        super().__init__(progress=progress, files=files, prepare=prepare, may_throw=may_throw)
+    def __init__(self, progress=None, files=None, prepare=None, touch=False, may_throw=False):
+        super().__init__(progress=progress, files=files, prepare=prepare, touch=touch, may_throw=may_throw)
         self.first_script(CATCHER)
 
     def new_browser(self):
@@ -37,6 +38,18 @@ class WebKitSession(W3CSession):
             # a player's are, not for the loading.
             self.page.wait_for("Module.framesShown > 1", 20)
         return self
+
+    def hide_page(self):
+        # A new tab of the MiniBrowser is a window of its own, which leaves
+        # the page shown: the window is minimized instead.
+        rect = self.page.call("GET", "/window/rect")
+        self.page.call("POST", "/window/minimize", {})
+        self.page.wait_for("document.hidden", 5)
+        return rect
+
+    def show_page(self, rect):
+        self.page.call("POST", "/window/rect", {"width": rect["width"], "height": rect["height"]})
+        self.page.wait_for("!document.hidden", 5)
 
     def key(self, name, hold=0.08, after=0.1):
         if self.keys[name] is None:
