@@ -19,6 +19,7 @@ static const char sound_path[] = "images/sound.txt";
 static void apply() { set_volume(muted_now ? 0 : 255, -1); }
 
 void read_sound() {
+  remove_leftovers(sound_path);
   char text[8] = {};
   if (FILE *f = std::fopen(sound_path, "r")) {
     size_t n = std::fread(text, 1, sizeof text - 1, f);
