@@ -72,8 +72,17 @@ SKIPS = (
     (r"play_mishaps\.HostFrame", NOT_CHROMIUM, "reads a cross-origin frame through DevTools' contexts"),
     (r"play_page\.(Size|Frames|Failures)", NOT_CHROMIUM,
      "DevTools' device metrics, animation-frame and start-up script hooks"),
-    (r"play_app\.", NOT_CHROMIUM, "installability and the offline copy read through DevTools' Page, "
-                                  "ServiceWorker and Network domains"),
+    (r"play_app\.Installable\.", NOT_CHROMIUM, "installability is Chromium's own verdict on the manifest, read "
+                                              "through DevTools' Page domain"),
+    (r"play_app\.(Update\.test_a_new_build|Folders\.)", ("firefox",),
+     "Firefox keeps the pages a tab left in its back-forward cache, still clients of the old build's worker: "
+     "the new build never takes over in the session's one tab"),
+    (r"play_app\.Update\.test_a_new_build", ("webkit",),
+     "reads the bodies each visit received and the workers' versions, through DevTools' Network and "
+     "ServiceWorker domains: classic WebDriver gives neither"),
+    (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
+     "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
+     "the page's loads and the offline copy's each download the game"),
 )
 
 # What the test command plays beyond Linux, within its 45 minutes: where the
