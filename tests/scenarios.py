@@ -58,7 +58,7 @@ SKIPS = (
      "WebKitGTK's MiniBrowser under automation keeps a site's data in memory only: a new browser starts empty"),
     (r"play_page\.Storage\.test_blocked", ("webkit",), "WebKitGTK's MiniBrowser has no setting that blocks "
                                                        "a site's storage"),
-    (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_the_sound", ("firefox",),
+    (r"test_intro\.Sound|play_sound_touch\.Sound|play_cost\.Idle\.test_(the_sound|a_voice)", ("firefox",),
      "no sound here: with no sound card headless Firefox opens no audio output, and with its null "
      "output (media.cubeb.force_null_context) the page's audio never starts running"),
     (r"play_phone\.", NOT_CHROMIUM, "a phone: Chromium's mobile emulation (DevTools' device metrics and touch)"),
@@ -66,7 +66,6 @@ SKIPS = (
      "touch: Chromium's touch emulation (DevTools)"),
     (r"play_platform\.Platform|play_page\.HiddenTab", NOT_CHROMIUM,
      "a hidden tab and raw input events in any order: DevTools' Target and Input domains"),
-    (r"play_cost\.Idle\.test_a_page_left_alone", NOT_CHROMIUM, "measures Chromium's own process tree"),
     (r"play_mishaps\.LostRelease", NOT_CHROMIUM, "a press never released: WebDriver releases every "
                                                  "button when its actions end"),
     (r"play_mishaps\.HostFrame", NOT_CHROMIUM, "reads a cross-origin frame through DevTools' contexts"),
