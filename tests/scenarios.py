@@ -91,7 +91,7 @@ SKIPS = (
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
 # idle cost. Firefox and WebKit: the pixels and a level won; WebKit the
-# sound and its clock, and page errors.
+# sound and its clock, page errors and the offline start.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
@@ -100,7 +100,8 @@ ENGINE = {
                 r"|play_app\.|play_cost\.|play_platform\.Platform",
     "firefox": r"test_fidelity\.|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-              r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
+              r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
+              r"|play_app\.Offline\.test_after_one_visit",
 }
 
 
