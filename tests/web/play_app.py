@@ -194,10 +194,12 @@ def sums(folder):
 
 class Visits:
     """The game's files as the page received them on one visit (through the
-    DevTools' network log), by name."""
+    DevTools' network log), by name; a file received twice, differently,
+    gives both sums."""
 
     def __init__(self, s):
         self.s = s
+        self.sums = {}  # request id -> sum: a body is read once
         s.page.send("Network.enable", maxTotalBufferSize=200 * 2 ** 20, maxResourceBufferSize=50 * 2 ** 20)
 
     def load(self):
@@ -211,12 +213,14 @@ class Visits:
         for e in self.s.page.events[self.start:]:
             if e.get("method") != "Network.responseReceived":
                 continue
-            name = e["params"]["response"]["url"].rsplit("/", 1)[-1]
+            name, request = e["params"]["response"]["url"].rsplit("/", 1)[-1], e["params"]["requestId"]
             if name in GAME_FILES:
-                body = self.s.page.send("Network.getResponseBody", requestId=e["params"]["requestId"])
-                data = base64.b64decode(body["body"]) if body["base64Encoded"] else body["body"].encode()
-                got[name] = hashlib.sha256(data).hexdigest()
-        return got
+                if request not in self.sums:
+                    body = self.s.page.send("Network.getResponseBody", requestId=request)
+                    data = base64.b64decode(body["body"]) if body["base64Encoded"] else body["body"].encode()
+                    self.sums[request] = hashlib.sha256(data).hexdigest()
+                got.setdefault(name, set()).add(self.sums[request])
+        return {name: sums.pop() if len(sums) == 1 else sorted(sums) for name, sums in got.items()}
 
 
 class Installable(unittest.TestCase):
