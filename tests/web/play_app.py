@@ -360,22 +360,22 @@ class Offline(unittest.TestCase):
                 if text is not None:
                     with open(path, "w") as f:
                         f.write(text)
-            for name, (first, then, read) in self.CASES.items():
+            for name, (first, then, expected) in self.CASES.items():
                 settings(name, first)
                 s.url = folders[name]
                 s.load()
                 offline_copy(s)
                 self.assertEqual(settings_read(s), first)
-            for name, (first, then, read) in self.CASES.items():
+            for name, (first, then, expected) in self.CASES.items():
                 settings(name, then)
             for host in ("there", "gone"):
                 if host == "gone":
                     s.stop_host()
-                for name, (first, then, read) in self.CASES.items():
+                for name, (first, then, expected) in self.CASES.items():
                     with self.subTest(name, host=host):
                         s.url = folders[name]
                         s.load()
-                        self.assertEqual(settings_read(s), read)
+                        self.assertEqual(settings_read(s), expected)
             plays_the_intro_and_menu(self, s)
 
 
