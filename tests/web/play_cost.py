@@ -17,7 +17,7 @@ import os
 import time
 import unittest
 
-from session import WebSession  # noqa: F401  first: it puts tests/e2e on the path
+import session  # noqa: F401 (first: it puts tests/e2e on the path)
 
 from players import Player, driver  # noqa: E402
 from screens import PLAY  # noqa: E402

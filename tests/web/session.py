@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -82,7 +83,7 @@ class WebSession:
         its answers. Returns the port."""
         self.stop_host()
         if port is None:
-            port = self.url.rsplit(":", 1)[1].strip("/")
+            port = urllib.parse.urlsplit(self.url).port
         self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), self.site, str(port), *options],
                                        stdout=subprocess.PIPE, text=True)
         return self.server.stdout.readline().strip()
