@@ -90,12 +90,20 @@ SKIPS = (
     (r"play_platform\.Platform", NOT_CHROMIUM,
      "its cases drive DevTools' Target and Input domains themselves (a tab closed under the page, raw button "
      "and key events in crossed order): no WebDriver form of them is written yet"),
-    (r"play_cost\.Idle\.test_a_page_left_alone", NOT_CHROMIUM, "measures Chromium's own process tree"),
     (r"play_mishaps\.HostFrame", NOT_CHROMIUM,
      "reads the page inside a host's cross-origin frame through DevTools' execution contexts: no WebDriver form "
      "is written yet (BiDi's frame contexts, classic WebDriver's Switch To Frame)"),
-    (r"play_app\.", NOT_CHROMIUM, "installability and the offline copy read through DevTools' Page, "
-                                  "ServiceWorker and Network domains"),
+    (r"play_app\.Installable\.", NOT_CHROMIUM, "installability is Chromium's own verdict on the manifest, read "
+                                              "through DevTools' Page domain"),
+    (r"play_app\.(Update\.test_a_new_build|Folders\.)", ("firefox",),
+     "Firefox keeps the pages a tab left in its back-forward cache, still clients of the old build's worker: "
+     "the new build never takes over in the session's one tab"),
+    (r"play_app\.Update\.test_a_new_build", ("webkit",),
+     "reads the bodies each visit received and the workers' versions, through DevTools' Network and "
+     "ServiceWorker domains: classic WebDriver gives neither"),
+    (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
+     "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
+     "the page's loads and the offline copy's each download the game"),
 )
 
 # What the test command plays beyond Linux, within its 45 minutes: where the
@@ -105,7 +113,7 @@ SKIPS = (
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
 # idle cost. Firefox and WebKit: the pixels, a level won and the sound;
-# WebKit the sound's clock, and page errors.
+# WebKit the sound's clock, page errors and the offline start.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
@@ -114,7 +122,8 @@ ENGINE = {
                 r"|play_app\.|play_cost\.|play_platform\.Platform",
     "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-              r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors",
+              r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
+              r"|play_app\.Offline\.test_after_one_visit",
 }
 
 

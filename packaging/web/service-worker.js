@@ -4,6 +4,8 @@
 // meet. A new build's worker stores its files whole, then waits until no
 // page of the old one is open (no skipWaiting, no claim), so a page never
 // changes worker halfway; on activation it drops the older builds' caches.
+// The build's name covers this worker's own source: a worker changed alone
+// is a new build, with a cache of its own.
 'use strict';
 var BUILD = '@BUILD@';
 // Each file's SHA-256, checked as it is stored: a host updated during the
@@ -21,28 +23,40 @@ function hex(buffer) {
   return Array.from(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
 }
 
-function store(cache, name) {
-  // no-cache: the host's file as it is now, not an older copy in the HTTP cache.
-  return fetch(new Request(name, { cache: 'no-cache' })).then(function (r) {
-    if (!r.ok) throw new Error(name + ': ' + r.status);
-    return r.clone().arrayBuffer().then(function (body) {
-      return crypto.subtle.digest('SHA-256', body);
-    }).then(function (sum) {
-      if (hex(sum) !== SUMS[name]) throw new Error(name + ' is not the one of build ' + BUILD);
-      return cache.put(name, r);
+// A file of this build, its sum checked. The browser's own copy first: on a
+// first visit the page has just downloaded these very files, and the game
+// is not fetched twice. The host's, bypassing that copy, only when it is
+// missing or of another build.
+function checked(name) {
+  function get(mode) {
+    return fetch(new Request(name, { cache: mode })).then(function (r) {
+      if (!r.ok) throw new Error(name + ': ' + r.status);
+      return r.clone().arrayBuffer().then(function (body) {
+        return crypto.subtle.digest('SHA-256', body);
+      }).then(function (sum) {
+        if (hex(sum) !== SUMS[name]) throw new Error(name + ' is not the one of build ' + BUILD);
+        return r;
+      });
     });
-  });
+  }
+  return get('force-cache').catch(function () { return get('reload'); });
 }
 
 self.addEventListener('install', function (e) {
-  e.waitUntil(caches.open(CACHE).then(function (cache) {
-    var failed = null;
-    return Promise.all(FILES.map(function (name) {
-      return store(cache, name).catch(function (e) { failed = failed || e; });
-    })).then(function () {
-      if (!failed) return;
-      // Nothing of a build that did not arrive whole stays on the player's disk.
-      return caches.delete(CACHE).then(function () { throw failed; });
+  e.waitUntil(caches.has(CACHE).then(function (existed) {
+    return caches.open(CACHE).then(function (cache) {
+      var failed = null;
+      return Promise.all(FILES.map(function (name) {
+        return checked(name).then(function (r) { return cache.put(name, r); }).catch(function (e) {
+          failed = failed || e;
+        });
+      })).then(function () {
+        if (!failed) return;
+        // Nothing of a build that did not arrive whole stays on the player's
+        // disk; but a cache this install did not make may be the one a page
+        // plays from, and stays.
+        return Promise.resolve(existed || caches.delete(CACHE)).then(function () { throw failed; });
+      });
     });
   }).then(function () {
     // The settings as the first visit read them (it came before the worker),
@@ -59,22 +73,34 @@ self.addEventListener('activate', function (e) {
   }));
 });
 
+// A settings file is text whose every line the game reads as settings:
+// blank, a # comment, a [section] or name = value. A captive portal's page,
+// or any other page answering in its place, is not one.
+function isSettings(text) {
+  return text.split(/\r\n|\n\r|\r|\n/).every(function (line) {
+    return /^\s*(#.*|\[[^\]]*\]|[\w.-]+\s*=.*)?$/.test(line);
+  });
+}
+
 // The settings a host places beside the page: the host's own while it
-// answers, the last copy seen when it does not (or answers with an error),
-// and none (a 404, as the page expects of a host without them) when there
-// is no copy either. A host's 404 forgets the copy.
+// answers with a settings file, the last copy seen when it does not (no
+// answer, an error, a page that is no settings file), and none (a 404, as
+// the page expects of a host without them) when there is no copy either.
+// A host's 404 forgets the copy.
 function settings(request) {
   return caches.open(SETTINGS_CACHE).then(function (cache) {
     function kept(otherwise) {
       return cache.match(SETTINGS).then(function (r) { return r || otherwise; });
     }
+    function none() { return new Response('', { status: 404, statusText: 'Not Found' }); }
     return fetch(request).then(function (r) {
-      if (r.ok) return cache.put(SETTINGS, r.clone()).then(function () { return r; });
       if (r.status === 404) return cache.delete(SETTINGS).then(function () { return r; });
-      return kept(r);
-    }, function () {
-      return kept(new Response('', { status: 404, statusText: 'Not Found' }));
-    });
+      if (!r.ok) return kept(r);
+      return r.clone().text().then(function (text) {
+        if (!isSettings(text)) return kept(none());
+        return cache.put(SETTINGS, r.clone()).then(function () { return r; });
+      });
+    }, function () { return kept(none()); });
   });
 }
 

@@ -2,50 +2,116 @@
 for .wasm and .data, and gzip when the browser accepts it (so that the bytes
 a player downloads can be measured).
 
-    python3 serve.py FOLDER PORT       (PORT 0: any free port, printed on stdout)
+    python3 serve.py FOLDER PORT [--validators | --no-store] [--log FILE]
+
+PORT 0: any free port, printed on stdout. How the host lets browsers keep
+its files:
+    (default)      no-cache, and no validators: a browser may keep a copy,
+                   but only a new download tells it whether the copy is current
+    --validators   no-cache, with an ETag and a Last-Modified: a request that
+                   names them is answered 304, without the file, while it is the same
+    --no-store     the browser keeps no copy
+--log FILE appends a line per answer: its status, the bytes of its body as
+sent, and the path asked for.
 """
+import email.utils
 import functools
 import gzip
+import hashlib
 import http.server
+import io
 import os
 import sys
+import threading
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".data": "application/octet-stream",
                              ".js": "text/javascript", ".html": "text/html; charset=utf-8"})
-    zipped = {}   # path -> (mtime, gzip bytes)
+    validators = False
+    cache_control = "no-cache"
+    log_path = None
+    log_lock = threading.Lock()
+    files = {}   # (path, mtime, size) -> (etag, gzip bytes)
 
     def log_message(self, *args):
         pass
 
+    def handle_one_request(self):
+        self.sent_status, self.sent_length = None, 0
+        super().handle_one_request()
+        if self.log_path and self.sent_status:
+            with self.log_lock, open(self.log_path, "a") as f:
+                f.write("%d %d %s\n" % (self.sent_status, self.sent_length, self.path))
+
+    def send_response(self, code, message=None):
+        self.sent_status = code
+        super().send_response(code, message)
+
+    def send_header(self, keyword, value):
+        if keyword.lower() == "content-length":
+            self.sent_length = int(value)
+        super().send_header(keyword, value)
+
     def send_head(self):
         path = self.translate_path(self.path)
-        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
-            return super().send_head()
-        mtime = os.path.getmtime(path)
-        cached = self.zipped.get(path)
-        if not cached or cached[0] != mtime:
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            return super().send_head()  # a folder's redirect, or the 404
+        stat = os.stat(path)
+        key = (path, stat.st_mtime, stat.st_size)
+        if key not in self.files:
             with open(path, "rb") as f:
-                cached = self.zipped[path] = (mtime, gzip.compress(f.read(), 6))
-        body = cached[1]
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-cache")
+                data = f.read()
+            self.files[key] = (hashlib.sha256(data).hexdigest()[:20], gzip.compress(data, 6), data)
+        tag, zipped, data = self.files[key]
+        compress = "gzip" in self.headers.get("Accept-Encoding", "")
+        body, etag = (zipped, '"%s-gz"' % tag) if compress else (data, '"%s"' % tag)
+        same = self.validators and self.unchanged(etag, stat.st_mtime)
+        self.send_response(304 if same else 200)
+        if not same:
+            self.send_header("Content-Type", self.guess_type(path))
+            if compress:
+                self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", self.cache_control)
+        if self.validators:
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
         self.end_headers()
-        import io
-        return io.BytesIO(body)
+        return None if same else io.BytesIO(body)
+
+    def unchanged(self, etag, mtime):
+        """Whether the request's validators name this very file."""
+        if "If-None-Match" in self.headers:  # it decides when given
+            return etag in [t.strip() for t in self.headers["If-None-Match"].split(",")]
+        since = self.headers.get("If-Modified-Since")
+        try:
+            return since is not None and int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError):
+            return False
 
 
-def main():
-    folder, port = sys.argv[1], int(sys.argv[2])
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
+def main(args):
+    folder, port, options = args[0], int(args[1]), args[2:]
+    attributes = {}
+    while options:
+        option = options.pop(0)
+        if option == "--validators":
+            attributes["validators"] = True
+        elif option == "--no-store":
+            attributes["cache_control"] = "no-store"
+        elif option == "--log":
+            attributes["log_path"] = options.pop(0)
+        else:
+            raise SystemExit(__doc__)
+    handler = type("Handler", (Handler,), attributes)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(handler, directory=folder))
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -10,14 +10,17 @@ own: the page shows the picture at scale 1 in a 1000 x 700 viewport, so a
 canvas pixel is a CSS pixel.
 """
 import base64
+import hashlib
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -33,6 +36,14 @@ VIEWPORT = (1000, 700)
 # xdotool's key names, as the desktop scenarios give them: (code, key, Windows key code).
 KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("KeyR", "r", 82),
         "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13)}
+
+
+def replace(path, data):
+    """Writes data as a file of its own at path, which may be a link to the
+    build's file: never written through."""
+    os.remove(path)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 class WebSession:
@@ -64,15 +75,34 @@ class WebSession:
                 f.write(text)
         if prepare:
             prepare(self.site)
-        self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), self.site, "0"],
-                                       stdout=subprocess.PIPE, text=True)
-        self.url = "http://127.0.0.1:%s/" % self.server.stdout.readline().strip()
+        self.server = None
+        self.url = "http://127.0.0.1:%s/" % self.serve(port=0)
         self.profile = os.path.join(self.tmp, "profile")
         self.preset, self.touch, self.block_storage = progress, touch, block_storage
         self.may_throw, self.browser_args = may_throw, browser_args
         self.browser = self.page = None
         self.origin = (0, 0)
         self.listening = False
+
+    def serve(self, *options, port=None):
+        """(Re)starts the session's host, on its port (the same origin, so
+        the browser's copies and storage stay the site's): options are
+        serve.py's, how the host lets browsers keep its files and a log of
+        its answers. Returns the port."""
+        self.stop_host()
+        if port is None:
+            port = urllib.parse.urlsplit(self.url).port
+        self.server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), self.site, str(port), *options],
+                                       stdout=subprocess.PIPE, text=True)
+        return self.server.stdout.readline().strip()
+
+    def stop_host(self):
+        """The host is gone: the browser finds nobody at its address."""
+        if self.server and self.server.poll() is None:
+            self.server.terminate()
+            self.server.wait()
+        if self.server:
+            self.server.stdout.close()
 
     # The browser and the page.
     def open_browser(self):
@@ -95,15 +125,21 @@ class WebSession:
 
     def first_script(self, source):
         """Runs source before the page's own scripts, on every load of the
-        page that follows: the session's copy of index.html gets it first
-        in its head (any browser; the offline copy then refuses this page)."""
+        page that follows (called before the first): the session's copy of
+        index.html gets it first in its head (any browser), and the offline
+        copy's worker that page's sum, so that it keeps this page as it
+        would the build's."""
         path = os.path.join(self.site, "index.html")
         with open(path) as f:
             text = f.read()
         head = text.index("<head>") + len("<head>")
-        os.remove(path)  # a link to the build's: never written through
-        with open(path, "w") as f:
-            f.write(text[:head] + "<script>" + source + "</script>" + text[head:])
+        text = text[:head] + "<script>" + source + "</script>" + text[head:]
+        replace(path, text.encode())
+        worker = os.path.join(self.site, "service-worker.js")
+        with open(worker) as f:
+            code = f.read()
+        page = hashlib.sha256(text.encode()).hexdigest()
+        replace(worker, re.sub(r"('index\.html': ')\w+'", lambda m: m.group(1) + page + "'", code).encode())
 
     def close_browser(self):
         if self.browser:
@@ -386,10 +422,7 @@ class WebSession:
 
     def close(self):
         self.close_browser()
-        if self.server.poll() is None:
-            self.server.terminate()
-            self.server.wait()
-        self.server.stdout.close()
+        self.stop_host()
         if os.environ.get("LASTCHERRY_KEEP"):
             print("kept", self.tmp)
         else:
