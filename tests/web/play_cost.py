@@ -27,13 +27,15 @@ from test_menu import to_menu  # noqa: E402
 SECONDS = 6.0
 RULES = (337, 470)
 # Each engine's bound sits between what the idle page takes, showing no
-# frame, and what it took converting and putting every frame on the canvas
-# (measured on the 2-core development machine, shared and loaded): Chromium
-# 0.11 to 0.20 against 0.45 to 0.47 (0.22 to 0.29 on a quieter day), Firefox
-# 0.21 to 0.30 against 0.49 to 0.64, WebKit 0.13 to 0.21 against 0.39 to 0.52
-# (its X server included; it then shows 8 frames a second, not 60). Chromium's
-# fifth of a core came first, with room for a slow machine's compositor.
-BOUND = {"chromium": 0.20, "firefox": 0.40, "webkit": 0.30}
+# frame, and what it took converting and putting every frame on the canvas,
+# measured on the 2-core development machine, shared with other work: the
+# idle figure grows with the machine's load (Chromium's menu 0.15 on a quiet
+# day, 0.17 to 0.22 under a load of 6 to 8). Chromium 0.14 to 0.22 against
+# 0.45 to 0.47, Firefox 0.21 to 0.32 against 0.49 to 0.64, WebKit 0.13 to
+# 0.24 against 0.39 to 0.52 (its X server included; it then shows 8 frames
+# a second, not 60). Frames shown unchanged, and sound left running, are
+# caught directly, below.
+BOUND = {"chromium": 0.30, "firefox": 0.40, "webkit": 0.30}
 # The menu runs once an animation frame (60 a second), a match every 10 ms;
 # a hidden page's timers run once a second.
 TURNS_PER_SECOND = 20
@@ -67,15 +69,17 @@ def browser_processes(s):
     return lambda pid, pgid: pgid == group or pid == display
 
 
-# Over the measured seconds: whether the page was ever hidden, and how many
-# turns the game took and frames it showed.
+# Over the measured seconds: whether the page was ever hidden, how many
+# turns the game took and frames it showed, and whether its sound is
+# running at the end (it sleeps after two silent seconds).
 WATCH = """(function () {
   window.costHidden = document.hidden;
   document.addEventListener('visibilitychange', function () { if (document.hidden) window.costHidden = true; });
   Module.turnWork = [];
   window.costFrames = Module.framesShown;
 })()"""
-WATCHED = "[window.costHidden || document.hidden, Module.turnWork.length, Module.framesShown - window.costFrames]"
+WATCHED = ("[window.costHidden || document.hidden, Module.turnWork.length, Module.framesShown - window.costFrames,"
+           " !!Module.audioCtx && Module.audioCtx.state === 'running']")
 
 
 def cores_taken(s, seconds=SECONDS):
@@ -86,8 +90,9 @@ def cores_taken(s, seconds=SECONDS):
     c0, t0 = process_cpu_seconds(wanted), time.monotonic()
     time.sleep(seconds)
     cores = (process_cpu_seconds(wanted) - c0) / (time.monotonic() - t0)
-    hidden, turns, shown = s.page.eval(WATCHED)
+    hidden, turns, shown, sounding = s.page.eval(WATCHED)
     assert not hidden, "the page was hidden"
+    assert not sounding, "the sound did not sleep"
     return cores, turns, shown
 
 
