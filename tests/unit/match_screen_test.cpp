@@ -377,38 +377,46 @@ TEST_F(match_screen, nothing_stays_where_a_finger_was) {
 }
 
 // What a mouse gets by hovering over Rules a finger gets by touching it: the
-// rules show while it rests there, stay after the tap, and the next tap only
-// puts them away (the tree it lands on is hidden behind them).
-TEST_F(match_screen, a_tap_on_rules_keeps_them_until_the_next_tap) {
-  lc::finger = true;
-  lc::css_px = 1 / 0.65f;
+// rules show while it rests there, stay after the tap, and the next press
+// only puts them away (the tree it lands on is hidden behind them). That
+// press may be a finger's or, on a laptop with a touch screen, the mouse's.
+TEST_F(match_screen, a_tap_on_rules_keeps_them_until_the_next_press) {
   auto shown = [] { return picture_at(lc::ref, 742, 347) == rules_picture(); };
-  mouse_x = 60, mouse_y = 350;
-  mouse_b = 1;
-  EXPECT_TRUE(lc::match_frame());
-  EXPECT_TRUE(shown()) << "the finger rests on Rules";
-  mouse_b = 0;
-  for (int frame = 0; frame < 3; frame++) {
+  // A press on a fruit: the frame waits for its release.
+  auto press_on_a_fruit = [] {
+    int x, y;
+    centre_of(1, x, y);
+    lc::xx = 1000;
+    mouse_x = x, mouse_y = y;
+    mouse_b = 1;
+    std::thread release([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      mouse_b = 0;
+    });
     EXPECT_TRUE(lc::match_frame());
-    EXPECT_TRUE(shown()) << "after the tap, frame " << frame;
-  }
-  int x, y;
-  centre_of(1, x, y);
-  lc::xx = 1000;
-  // The next tap, on a fruit: the frame waits for its release.
-  mouse_x = x, mouse_y = y;
-  mouse_b = 1;
-  std::thread release([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.join();
+    lc::xx = 1400;
+    EXPECT_TRUE(lc::match_frame());
+  };
+  for (bool next_by_finger : {true, false}) {
+    SCOPED_TRACE(next_by_finger ? "next press a finger's" : "next press the mouse's");
+    lc::finger = true;
+    lc::css_px = 1 / 0.65f;
+    mouse_x = 60, mouse_y = 350;
+    mouse_b = 1;
+    EXPECT_TRUE(lc::match_frame());
+    EXPECT_TRUE(shown()) << "the finger rests on Rules";
     mouse_b = 0;
-  });
-  EXPECT_TRUE(lc::match_frame());
-  release.join();
-  lc::xx = 1400;
-  EXPECT_TRUE(lc::match_frame());
-  EXPECT_FALSE(shown());
-  EXPECT_EQ(lc::arr[1], 0) << "the tap that put the rules away selected a fruit";
-  EXPECT_TRUE(sounds().empty());
+    for (int frame = 0; frame < 3; frame++) {
+      EXPECT_TRUE(lc::match_frame());
+      EXPECT_TRUE(shown()) << "after the tap, frame " << frame;
+    }
+    lc::finger = next_by_finger;  // the page says which pointer pressed
+    press_on_a_fruit();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(lc::arr[1], 0) << "the press that put the rules away selected a fruit";
+    EXPECT_TRUE(sounds().empty());
+  }
   // A tap beside Rules (within reach) keeps them up too; a mouse's click
   // there only shows them while the arrow stays.
   for (bool finger : {true, false}) {
@@ -421,51 +429,13 @@ TEST_F(match_screen, a_tap_on_rules_keeps_them_until_the_next_tap) {
     EXPECT_TRUE(lc::match_frame());
     EXPECT_TRUE(lc::match_frame());
     EXPECT_EQ(shown(), finger) << "finger " << finger;
-    if (finger) {
-      mouse_b = 1;
-      std::thread up([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        mouse_b = 0;
-      });
-      EXPECT_TRUE(lc::match_frame());
-      up.join();
-    }
+    if (finger) press_on_a_fruit();
   }
 }
 
-// Rules kept up by a tap are put away by any press after it: on a laptop
-// with a touch screen the next press may be the mouse's, which must not act
-// on a tree hidden behind them. A new match starts with them away.
-TEST_F(match_screen, rules_kept_by_a_tap_go_at_the_next_press_of_any_pointer) {
+// A new match starts with the rules away, whatever a tap kept up before.
+TEST_F(match_screen, a_new_match_starts_with_the_rules_away) {
   auto shown = [] { return picture_at(lc::ref, 742, 347) == rules_picture(); };
-  lc::finger = true;
-  lc::css_px = 1 / 0.65f;
-  mouse_x = 60, mouse_y = 350;
-  mouse_b = 1;
-  EXPECT_TRUE(lc::match_frame());
-  mouse_b = 0;
-  EXPECT_TRUE(lc::match_frame());
-  ASSERT_TRUE(shown());
-  // The mouse moves (the page says so) and clicks a fruit it cannot see.
-  lc::finger = false;
-  int x, y;
-  centre_of(1, x, y);
-  lc::xx = 1000;
-  mouse_x = x, mouse_y = y;
-  mouse_b = 1;
-  std::thread release([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    mouse_b = 0;
-  });
-  EXPECT_TRUE(lc::match_frame());
-  release.join();
-  lc::xx = 1300;
-  EXPECT_TRUE(lc::match_frame());
-  EXPECT_FALSE(shown());
-  EXPECT_EQ(lc::arr[1], 0) << "the press that put the rules away selected a fruit";
-  EXPECT_TRUE(sounds().empty());
-
-  // Kept, then Esc: the next visit shows the match, not the rules.
   lc::rules_kept = true;
   bool rules_on_entry = true;
   seams::on_rest = [&](unsigned ms) {
