@@ -95,14 +95,16 @@ class HostFrame(unittest.TestCase):
                     page.wait_for("document.fullscreenElement !== null", 5, context=frame)
                     page.press(x, y)
                     page.wait_for("document.fullscreenElement === null", 5, context=frame)
-                time.sleep(0.5)
-                self.assertTrue(page.eval("Module.framesShown > 0", context=frame))
+                # The game still takes its turns in the frame.
+                turn = page.eval("Module.turnEnded", context=frame)
+                page.wait_for("Module.turnEnded > %r" % turn, 2, context=frame)
 
 
 class FailedSave(unittest.TestCase):
     """A save the browser does not keep (storage full, or refused) tells the
-    player as blocked storage does, and the game plays on; a kept save asks
-    the browser to keep the progress (and its "no" changes nothing)."""
+    player as blocked storage does, and the game plays on; the first kept
+    save asks the browser to keep the progress, once (and its "no" changes
+    nothing); a save not kept asks nothing."""
     # WebKitGTK's browser has no StorageManager: there a stand-in, so that
     # the page's question can be counted all the same.
     SPY = ("if (!navigator.storage) Object.defineProperty(navigator, 'storage', {value: {"
@@ -128,9 +130,15 @@ class FailedSave(unittest.TestCase):
                 time.sleep(2.8)  # the level-won panel, then the save
                 self.assertEqual(page.eval("document.getElementById('notice').hidden"), kept)
                 self.assertEqual(s.progress(), "2" if kept else None)
+                self.assertEqual(page.eval("window.persistAsked || 0"), 1 if kept else 0)
+                m = Match(self, s, 2)
+                self.assertEqual(m.numbers(), (2, 15, 0))
                 if kept:
-                    self.assertEqual(page.eval("window.persistAsked"), 1)
-                self.assertEqual(Match(self, s, 2).numbers(), (2, 15, 0))
+                    # A second save kept: the browser was asked already.
+                    m.win()
+                    time.sleep(2.8)
+                    self.assertEqual(s.progress(), "3")
+                    self.assertEqual(page.eval("window.persistAsked || 0"), 1)
                 self.assertTrue(s.alive())
 
 
