@@ -96,10 +96,7 @@ class Layout(unittest.TestCase):
         the picture taller, and the picture moves up. Back to the menu."""
         s.click(*PLAY, after=0.6)
         Match(self, s, 1).win()
-        s.page.wait_for("!document.getElementById('notice').hidden", 5)
-        level_two, end = Match(self, s, 2), time.time() + 5
-        while level_two.numbers() != (2, 15, 0) and time.time() < end:  # the level-won panel first
-            time.sleep(0.1)
+        play_mishaps.after_the_save(self, s, False, "2")
         s.key("Escape", after=0.5)
 
     def touch_takes_over(self, s):
@@ -169,13 +166,11 @@ class Gestures(unittest.TestCase):
             page = s.load()
             page.eval("(window.menus = [], addEventListener('contextmenu', function (e) {"
                       " menus.push([e.target.id || e.target.textContent, e.defaultPrevented]); }), 0)")
-            buttons = {"start-button": s.element_centre("start-button"),
-                       "S": page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
-                                      ".find(function(b){return b.textContent === 'S'});var r=b.getBoundingClientRect();"
-                                      "return [r.left + r.width / 2, r.top + r.height / 2]})()")}
+            # The start card's, and a key of the page's own (one with no use on the card).
+            buttons = {"start-button": s.element_centre("start-button"), "S": s.control_centre("S")}
             for name, (x, y) in buttons.items():
                 long_press(page, x, y)
-                time.sleep(0.2)
+            page.wait_for("menus.length === %d" % len(buttons), 2)  # a menu was asked for at each
             self.assertEqual(page.eval("menus"), [[name, True] for name in buttons])
 
 

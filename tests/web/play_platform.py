@@ -55,11 +55,12 @@ def select_and_take(test, s, m):
     m.computer_moves()
 
 
-def within_one_turn(test, s, x, y):
-    """A click at (x, y) whose press and release both reach the page within
-    one turn of the game (as a trackpad's tap shorter than a frame does):
-    the game is held in that turn meanwhile, as the start card holds it.
-    Checks on the page that both came in that turn."""
+def in_one_turn(test, s, events, kinds):
+    """Runs events(), input that must reach the page within one turn of the
+    game (as a trackpad's tap shorter than a frame does, or any input while
+    a slow page's turn lasts): the game is held in that turn meanwhile, as
+    the start card holds it. Checks on the page that the pointer events of
+    the kinds given all came in that turn."""
     page = s.page
     page.eval("""(function () {
         if (!window.turnPresses) {
@@ -73,14 +74,18 @@ def within_one_turn(test, s, x, y):
     })()""")
     page.wait_for("Module.alClock.held", 5)
     held = page.eval("Module.turnEnded")
-    s.click(x, y, hold=0.01, after=0)
+    events()
     seen = page.eval("turnPresses")
     page.eval("Module.holdTurns = null; letTurnGo(); 0")
-    test.assertEqual(seen, [["pointerdown", held], ["pointerup", held]], "the press and release were not in one turn")
+    test.assertEqual(seen, [[kind, held] for kind in kinds], "the events were not in one turn")
+
+
+def click_in_one_turn(test, s, x, y):
+    """A click whose press and release both come within one turn."""
+    in_one_turn(test, s, lambda: s.click(x, y, hold=0.01, after=0), ("pointerdown", "pointerup"))
 
 
 class Platform(unittest.TestCase):
-
     def card_hidden_then_started(self, s):
         """The game's clock goes on at once: the time behind the card and
         the time hidden are one spell that does not count, not two."""
@@ -162,16 +167,39 @@ class Platform(unittest.TestCase):
         menu button and a fruit, each pressed and released within one turn;
         then a double click of 10 ms presses takes the fruit."""
         to_menu(s)
-        within_one_turn(self, s, *PLAY)
+        click_in_one_turn(self, s, *PLAY)
         time.sleep(0.5)
         m = Match(self, s, 1)
         self.assertEqual(m.numbers(), (1, 10, 0), "the short click on Play did nothing")
         slot = max(m.on_tree)
-        within_one_turn(self, s, *m.centres[slot])
+        click_in_one_turn(self, s, *m.centres[slot])
         time.sleep(0.3)
         self.assertEqual(fruit_shown(s.shot(), 1, slot), "selected", "the short click selected nothing")
         for gap in (0.03, 0):
             s.click(*NOWHERE, hold=0.01, after=gap)
+        time.sleep(0.1)
+        m.on_tree.discard(slot)
+        m.computer_moves()
+
+    def double_click_across_one_turn(self, s):
+        """A double click whose first release and second press come within
+        one turn (a slow page's turn, or a quick double click): the game
+        sees the button up between the two presses, and takes the fruit."""
+        to_menu(s)
+        s.click(*PLAY, after=0.5)
+        m = Match(self, s, 1)
+        slot = max(m.on_tree)
+        s.click(*m.centres[slot], after=0.3)
+        self.assertEqual(fruit_shown(s.shot(), 1, slot), "selected", "the click selected nothing")
+        page = s.page
+        x, y = s.at(*NOWHERE)
+        page.mouse("mouseMoved", x, y)
+        page.mouse("mousePressed", x, y, "left", 1, 1)
+        time.sleep(0.05)
+        in_one_turn(self, s, lambda: (page.mouse("mouseReleased", x, y, "left", 0, 1),
+                                      page.mouse("mousePressed", x, y, "left", 1, 2)), ("pointerup", "pointerdown"))
+        time.sleep(0.05)
+        page.mouse("mouseReleased", x, y, "left", 0, 2)
         time.sleep(0.1)
         m.on_tree.discard(slot)
         m.computer_moves()
@@ -182,7 +210,8 @@ class Platform(unittest.TestCase):
                  "left and right buttons pressed and released crossed": self.two_buttons,
                  "R released while Ctrl is held": self.key_released_while("ControlLeft", "Control", 17, 2),
                  "R released while Cmd is held": self.key_released_while("MetaLeft", "Meta", 91, 4),
-                 "clicks shorter than a turn": self.short_clicks}
+                 "clicks shorter than a turn": self.short_clicks,
+                 "a double click's release and second press within one turn": self.double_click_across_one_turn}
         for name, play in cases.items():
             with self.subTest(name), WebSession() as s:
                 play(s)

@@ -274,11 +274,15 @@ class WebSession:
                            text=key if kind == "down" and len(key) == 1 else "")
             time.sleep(gap)
 
-    def page_key(self, label, hold=HOLD, after=0.1):
-        """Presses one of the page's own key controls, as a finger would."""
-        x, y = self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
+    def control_centre(self, label):
+        """The middle of the page's own button labelled label."""
+        return self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
                               ".find(function(b){return b.textContent === %s});var r=b.getBoundingClientRect();"
                               "return [r.left + r.width / 2, r.top + r.height / 2]})()" % json.dumps(label))
+
+    def page_key(self, label, hold=HOLD, after=0.1):
+        """Presses one of the page's own key controls, as a finger would."""
+        x, y = self.control_centre(label)
         if self.touch:
             self.page.tap(x, y, hold=hold)
         else:
