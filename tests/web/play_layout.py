@@ -137,17 +137,19 @@ class Layout(unittest.TestCase):
                 self.assertLessEqual(abs(2 * stage[1] + stage[3] - controls[1]), 1, (stage, controls))
 
 
-def long_press(page, x, y, hold=1.0):
-    """A finger held on (x, y), through Chromium's own touch emulation, which
-    makes a long press of it as a phone does (the touch events of
-    Input.dispatchTouchEvent make none)."""
+def long_press(page, x, y, until):
+    """A finger held on (x, y) until the page's expression until is true,
+    through Chromium's own touch emulation, which makes a long press of it
+    as a phone does (the touch events of Input.dispatchTouchEvent make none)."""
     page.send("Emulation.setEmitTouchEventsForMouse", enabled=True, configuration="mobile")
     page.send("Input.emulateTouchFromMouseEvent", type="mousePressed", x=int(x), y=int(y), button="left",
               timestamp=time.time(), clickCount=1)
-    time.sleep(hold)
-    page.send("Input.emulateTouchFromMouseEvent", type="mouseReleased", x=int(x), y=int(y), button="left",
-              timestamp=time.time(), clickCount=1)
-    page.send("Emulation.setEmitTouchEventsForMouse", enabled=False)
+    try:
+        page.wait_for(until, 5)
+    finally:
+        page.send("Input.emulateTouchFromMouseEvent", type="mouseReleased", x=int(x), y=int(y), button="left",
+                  timestamp=time.time(), clickCount=1)
+        page.send("Emulation.setEmitTouchEventsForMouse", enabled=False)
 
 
 class Gestures(unittest.TestCase):
@@ -168,9 +170,8 @@ class Gestures(unittest.TestCase):
                       " menus.push([e.target.id || e.target.textContent, e.defaultPrevented]); }), 0)")
             # The start card's, and a key of the page's own (one with no use on the card).
             buttons = {"start-button": s.element_centre("start-button"), "S": s.control_centre("S")}
-            for name, (x, y) in buttons.items():
-                long_press(page, x, y)
-            page.wait_for("menus.length === %d" % len(buttons), 2)  # a menu was asked for at each
+            for n, (x, y) in enumerate(buttons.values()):
+                long_press(page, x, y, "menus.length > %d" % n)  # held until the press asks for a menu
             self.assertEqual(page.eval("menus"), [[name, True] for name in buttons])
 
 
