@@ -104,6 +104,13 @@ SKIPS = (
     (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
      "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
      "the page's loads and the offline copy's each download the game"),
+    (r"play_layout\.Layout", NOT_CHROMIUM,
+     "the page's layout for a touch screen (a coarse pointer), which only Chromium's DevTools emulate: Firefox's "
+     "WebDriver BiDi has no emulation.setTouchOverride (an unknown command) and WebKitGTK's WebDriver gives touch "
+     "actions as a mouse's (Firefox's own move of the picture, a new pixel density, is play_density's)"),
+    (r"play_layout\.Gestures\.test_a_long_press", NOT_CHROMIUM,
+     "a finger's long press, which only Chromium's touch emulation makes: Firefox gives WebDriver's touch actions "
+     "as touch events with no long press (no contextmenu after a 1.5 s hold) and WebKitGTK's WebDriver as a mouse's"),
 )
 
 # What the test command plays beyond Linux, within its 45 minutes: where the
@@ -112,14 +119,15 @@ SKIPS = (
 # and a level won. Chromium, the page's reference: the pixels, a level,
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
-# idle cost. Firefox and WebKit: the pixels, a level won and the sound;
-# WebKit the sound's clock, page errors and the offline start.
+# idle cost, the page moving under the pointer and a Mac's Cmd. Firefox and
+# WebKit: the pixels, a level won and the sound; WebKit the sound's clock,
+# page errors and the offline start.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
                 r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
-                r"|play_app\.|play_cost\.|play_platform\.Platform",
+                r"|play_app\.|play_cost\.|play_platform\.(Platform|CommandKey)|play_layout\.",
     "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one",
     "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"

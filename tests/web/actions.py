@@ -4,8 +4,10 @@ sources, so a page of either gets its pointer and keys from here and only
 says how its protocol sends them (actions())."""
 
 # xdotool's key names, as the scenarios give them: WebDriver's key values.
-# U+E006 is the main Enter (code "Enter"), U+E007 the keypad's ("NumpadEnter").
-KEYS = {"space": " ", "Escape": "\ue00c", "r": "r", "s": "s", "Return": "\ue006", "KP_Enter": "\ue007"}
+# U+E006 is the main Enter (code "Enter"), U+E007 the keypad's ("NumpadEnter"), U+E03D the left Meta
+# (Cmd on a Mac).
+KEYS = {"space": " ", "Escape": "\ue00c", "r": "r", "s": "s", "Return": "\ue006", "KP_Enter": "\ue007",
+        "Super_L": "\ue03d"}
 
 
 def to(x, y):

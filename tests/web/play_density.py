@@ -1,11 +1,13 @@
 """A window moved to a screen of another pixel density: the picture's size
-and its crisp or smooth drawing follow, though the browser sends no resize
-(Firefox tells only the density's media query)."""
+and its crisp or smooth drawing follow, and a tap and a click land where
+aimed, though the browser sends no resize (Firefox tells only the density's
+media query)."""
 import time
 import unittest
 
 import session  # noqa: F401 (first: it puts tests/e2e on the path)
 
+from play_layout import arrow_reference, lands_where_aimed, watch_the_window  # noqa: E402
 from play_page import crisp_blocks  # noqa: E402
 from players import Player  # noqa: E402
 from session import VIEWPORT  # noqa: E402
@@ -19,8 +21,9 @@ class Density(unittest.TestCase):
             s.start()
             s.key("space", after=0.6)  # the menu: a still picture
             page = s.page
-            page.eval("window.resizes = 0; addEventListener('resize', function () { resizes++; }); 0")
-            for dpr, width, whole in densities:
+            reference = arrow_reference(s)
+            watch_the_window(s)
+            for n, (dpr, width, whole) in enumerate(densities):
                 with self.subTest(dpr=dpr):
                     page.send("browsingContext.setViewport", context=page.context,
                               viewport={"width": VIEWPORT[0], "height": VIEWPORT[1]}, devicePixelRatio=dpr)
@@ -33,6 +36,7 @@ class Density(unittest.TestCase):
                     self.assertEqual(page.eval("document.getElementById('stage').classList.contains('whole')"), whole)
                     if whole:
                         crisp_blocks(self, s, rect, dpr)
+                    lands_where_aimed(self, s, reference, tap_first=n % 2 == 0)
             self.assertEqual(page.eval("resizes"), 0, "a resize came: this tells nothing about the density")
 
 

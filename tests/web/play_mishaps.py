@@ -9,7 +9,7 @@ from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from players import Player  # noqa: E402
-from test_match import Match  # noqa: E402
+from test_match import TOTALS, Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
 from test_web import MENU_LINK, PLAY  # noqa: E402
 
@@ -93,14 +93,32 @@ class HostFrame(unittest.TestCase):
                     page.wait_for("document.fullscreenElement !== null", 5, context=frame)
                     page.press(x, y)
                     page.wait_for("document.fullscreenElement === null", 5, context=frame)
-                time.sleep(0.5)
-                self.assertTrue(page.eval("Module.framesShown > 0", context=frame))
+                # The game still takes its turns in the frame.
+                turn = page.eval("Module.turnEnded", context=frame)
+                page.wait_for("Module.turnEnded > %r" % turn, 2, context=frame)
+
+
+def after_the_save(test, s, kept, text):
+    """Waits for the save of a win, made while its panel shows (kept: text
+    stored; not kept: the notice shown), then for the next level's match."""
+    if kept:
+        end = time.time() + 10
+        while s.progress() != text and time.time() < end:
+            time.sleep(0.1)
+    else:
+        s.page.wait_for("!document.getElementById('notice').hidden", 10)
+    level = int(text)
+    m, end = Match(test, s, level), time.time() + 10
+    while m.numbers() != (level, TOTALS[level], 0) and time.time() < end:  # the panel first
+        time.sleep(0.1)
+    return m
 
 
 class FailedSave(unittest.TestCase):
     """A save the browser does not keep (storage full, or refused) tells the
-    player as blocked storage does, and the game plays on; a kept save asks
-    the browser to keep the progress (and its "no" changes nothing)."""
+    player as blocked storage does, and the game plays on; the first kept
+    save asks the browser to keep the progress, once (and its "no" changes
+    nothing); a save not kept asks nothing."""
     # WebKitGTK's browser has no StorageManager: there a stand-in, so that
     # the page's question can be counted all the same.
     SPY = ("if (!navigator.storage) Object.defineProperty(navigator, 'storage', {value: {"
@@ -123,14 +141,18 @@ class FailedSave(unittest.TestCase):
                 self.assertTrue(page.eval("document.getElementById('notice').hidden"))
                 s.click(*PLAY, after=0.5)
                 Match(self, s, 1).win()
-                time.sleep(2.8)  # the level-won panel, then the save
+                m = after_the_save(self, s, kept, "2")
                 self.assertEqual(page.eval("document.getElementById('notice').hidden"), kept)
                 self.assertEqual(s.progress(), "2" if kept else None)
+                self.assertEqual(page.eval("window.persistAsked || 0"), 1 if kept else 0)
+                self.assertEqual(m.numbers(), (2, 15, 0))
                 if kept:
-                    self.assertEqual(page.eval("window.persistAsked"), 1)
-                self.assertEqual(Match(self, s, 2).numbers(), (2, 15, 0))
+                    # A second save kept: the browser was asked already.
+                    m.win()
+                    after_the_save(self, s, kept, "3")
+                    self.assertEqual(s.progress(), "3")
+                    self.assertEqual(page.eval("window.persistAsked || 0"), 1)
                 self.assertTrue(s.alive())
-
 
 if __name__ == "__main__":
     unittest.main()

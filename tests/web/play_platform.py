@@ -1,8 +1,8 @@
 """What the browser platform must hold whatever order the page's events come
 in: the game's clock after a hidden start card, a win kept when the tab is
 hidden and closed during the level-won panel, no mouse button or key left
-down by the order of presses and releases, a click shorter than one turn,
-and no sound until the start card lets the game go."""
+down by the order of presses and releases (a Mac's Cmd too), a click
+shorter than one turn, and no sound until the start card lets the game go."""
 import time
 import unittest
 
@@ -43,23 +43,54 @@ def keys(page, *events):
         time.sleep(0.1)
 
 
-class Platform(unittest.TestCase):
-    def select_and_take(self, s, m, hold=None):
-        """Selects the highest fruit, sees it selected, and takes it with a double click."""
-        slot = max(m.on_tree)
-        s.click(*m.centres[slot], hold=hold, after=0.3)
-        self.assertEqual(fruit_shown(s.shot(), m.level, slot), "selected", "the click selected nothing")
-        for gap in (0.03, 0):
-            s.click(*NOWHERE, hold=hold or 0.05, after=gap)
-        time.sleep(0.1)
-        m.on_tree.discard(slot)
-        m.computer_moves()
+def select_and_take(test, s, m):
+    """Selects the highest fruit, sees it selected, and takes it with a double click."""
+    slot = max(m.on_tree)
+    s.click(*m.centres[slot], after=0.3)
+    test.assertEqual(fruit_shown(s.shot(), m.level, slot), "selected", "the click selected nothing")
+    for gap in (0.03, 0):
+        s.click(*NOWHERE, hold=0.05, after=gap)
+    time.sleep(0.1)
+    m.on_tree.discard(slot)
+    m.computer_moves()
 
+
+def in_one_turn(test, s, events, kinds):
+    """Runs events(), input that must reach the page within one turn of the
+    game (as a trackpad's tap shorter than a frame does, or any input while
+    a slow page's turn lasts): the game is held in that turn meanwhile, as
+    the start card holds it. Checks on the page that the pointer events of
+    the kinds given all came in that turn."""
+    page = s.page
+    page.eval("""(function () {
+        if (!window.turnPresses) {
+            window.turnPresses = [];
+            ['pointerdown', 'pointerup'].forEach(function (t) {
+                addEventListener(t, function () { turnPresses.push([t, Module.turnEnded]); }, true);
+            });
+        }
+        turnPresses.length = 0;
+        Module.holdTurns = new Promise(function (resolve) { window.letTurnGo = resolve; });
+    })()""")
+    page.wait_for("Module.alClock.held", 5)
+    held = page.eval("Module.turnEnded")
+    events()
+    seen = page.eval("turnPresses")
+    page.eval("Module.holdTurns = null; letTurnGo(); 0")
+    test.assertEqual(seen, [[kind, held] for kind in kinds], "the events were not in one turn")
+
+
+def click_in_one_turn(test, s, x, y):
+    """A click whose press and release both come within one turn."""
+    in_one_turn(test, s, lambda: s.click(x, y, hold=0.01, after=0), ("pointerdown", "pointerup"))
+
+
+class Platform(unittest.TestCase):
     def card_hidden_then_started(self, s):
         """The game's clock goes on at once: the time behind the card and
         the time hidden are one spell that does not count, not two."""
         s.load()
-        time.sleep(1.0)  # the game loads behind the card and waits there
+        s.wait_held_by_card()
         other = hide(s.page)
         time.sleep(10)
         show(s.page, other)
@@ -68,7 +99,7 @@ class Platform(unittest.TestCase):
         s.key("space", after=0.4)
         s.click(*PLAY, after=0.5)
         m = Match(self, s, 1)
-        self.select_and_take(s, m)
+        select_and_take(self, s, m)
         m.win()
         self.assertTrue(look.shows(self.panel(s), WIN, 200, 220))
 
@@ -128,17 +159,50 @@ class Platform(unittest.TestCase):
             s.click(*PLAY, after=0.5)
             keys(s.page, ("keyDown", "KeyR", "r", 82, 0), ("keyDown", code, key, vk, modifier),
                  ("keyUp", "KeyR", "r", 82, modifier), ("keyUp", code, key, vk, 0))
-            self.select_and_take(s, Match(self, s, 1))
+            select_and_take(self, s, Match(self, s, 1))
         return play
 
     def short_clicks(self, s):
-        """10 ms presses, shorter than one turn of the page (a trackpad tap):
-        a menu button, a fruit, a double click."""
+        """Presses shorter than one turn of the page (a trackpad's tap): a
+        menu button and a fruit, each pressed and released within one turn;
+        then a double click of 10 ms presses takes the fruit."""
         to_menu(s)
-        s.click(*PLAY, hold=0.01, after=0.5)
+        click_in_one_turn(self, s, *PLAY)
+        time.sleep(0.5)
         m = Match(self, s, 1)
-        self.assertEqual(m.numbers(), (1, 10, 0), "the 10 ms click on Play did nothing")
-        self.select_and_take(s, m, hold=0.01)
+        self.assertEqual(m.numbers(), (1, 10, 0), "the short click on Play did nothing")
+        slot = max(m.on_tree)
+        click_in_one_turn(self, s, *m.centres[slot])
+        time.sleep(0.3)
+        self.assertEqual(fruit_shown(s.shot(), 1, slot), "selected", "the short click selected nothing")
+        for gap in (0.03, 0):
+            s.click(*NOWHERE, hold=0.01, after=gap)
+        time.sleep(0.1)
+        m.on_tree.discard(slot)
+        m.computer_moves()
+
+    def double_click_across_one_turn(self, s):
+        """A double click whose first release and second press come within
+        one turn (a slow page's turn, or a quick double click): the game
+        sees the button up between the two presses, and takes the fruit."""
+        to_menu(s)
+        s.click(*PLAY, after=0.5)
+        m = Match(self, s, 1)
+        slot = max(m.on_tree)
+        s.click(*m.centres[slot], after=0.3)
+        self.assertEqual(fruit_shown(s.shot(), 1, slot), "selected", "the click selected nothing")
+        page = s.page
+        x, y = s.at(*NOWHERE)
+        page.mouse("mouseMoved", x, y)
+        page.mouse("mousePressed", x, y, "left", 1, 1)
+        time.sleep(0.05)
+        in_one_turn(self, s, lambda: (page.mouse("mouseReleased", x, y, "left", 0, 1),
+                                      page.mouse("mousePressed", x, y, "left", 1, 2)), ("pointerup", "pointerdown"))
+        time.sleep(0.05)
+        page.mouse("mouseReleased", x, y, "left", 0, 2)
+        time.sleep(0.1)
+        m.on_tree.discard(slot)
+        m.computer_moves()
 
     def test_input_and_time_whatever_the_order_of_events(self):
         cases = {"start card hidden 10 s": self.card_hidden_then_started,
@@ -146,11 +210,34 @@ class Platform(unittest.TestCase):
                  "left and right buttons pressed and released crossed": self.two_buttons,
                  "R released while Ctrl is held": self.key_released_while("ControlLeft", "Control", 17, 2),
                  "R released while Cmd is held": self.key_released_while("MetaLeft", "Meta", 91, 4),
-                 "10 ms clicks": self.short_clicks}
+                 "clicks shorter than a turn": self.short_clicks,
+                 "a double click's release and second press within one turn": self.double_click_across_one_turn}
         for name, play in cases.items():
             with self.subTest(name), WebSession() as s:
                 play(s)
                 self.assertTrue(s.alive())
+
+
+class CommandKey(unittest.TestCase):
+    """A Mac's browsers send no release for a key let go while Cmd is held:
+    R down, Cmd down, Cmd up, and no R up. Cmd coming up lets go of every
+    key the game holds, or R would set the level up afresh at every frame."""
+
+    def test_a_key_left_down_under_cmd_is_let_go_with_cmd(self):
+        with Player() as s:
+            to_menu(s)
+            s.click(*PLAY, after=0.5)
+            m = Match(self, s, 1)
+            s.page.eval("(window.keysSeen = [], ['keydown', 'keyup'].forEach(function (t) {"
+                        " addEventListener(t, function (e) { keysSeen.push(t + ' ' + e.code); }, true); }), 0)")
+            s.key_steps(("down", "r"), ("down", "Super_L"), ("up", "Super_L"))
+            seen = s.page.eval("keysSeen")
+            # The order a Mac sends (WebKitGTK names its Meta key by the X key it shares with Alt).
+            self.assertEqual(len(seen), 3, seen)
+            self.assertEqual(seen[0], "keydown KeyR")
+            self.assertRegex(seen[2], r"^keyup (Meta|Alt)Left$")
+            select_and_take(self, s, m)
+            self.assertTrue(s.alive())
 
 
 class SoundUnderCard(unittest.TestCase):
@@ -160,11 +247,12 @@ class SoundUnderCard(unittest.TestCase):
     def beside_the_button(self, touch):
         """A click (a tap) beside the card's button, while the game loads
         and once it waits, plays nothing; the button starts the sound."""
-        for when, wait in (("while the game loads", 0), ("once the game waits", 1.0)):
+        for when, waits in (("while the game loads", False), ("once the game waits", True)):
             with self.subTest(when), Player(touch=touch) as s:
                 page = s.load()
                 page.eval("Module.pcmCapture = []")
-                time.sleep(wait)  # the game loads behind the card and waits there
+                if waits:
+                    s.wait_held_by_card()
                 x, y = s.element_centre("start-button")
                 (page.tap if touch else page.press)(x, y - 120)
                 time.sleep(1.5)

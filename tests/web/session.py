@@ -35,7 +35,10 @@ HOLD = 0.06
 VIEWPORT = (1000, 700)
 # xdotool's key names, as the desktop scenarios give them: (code, key, Windows key code).
 KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("KeyR", "r", 82),
-        "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13)}
+        "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13),
+        "Super_L": ("MetaLeft", "Meta", 91)}
+# The modifier each key is, as DevTools' key events carry it (Meta, Cmd on a Mac: 4).
+MODIFIERS = {"Super_L": 4}
 
 
 def replace(path, data):
@@ -327,11 +330,31 @@ class WebSession:
         self.page.key(*KEYS[name], hold=hold)
         time.sleep(after)
 
-    def page_key(self, label, hold=HOLD, after=0.1):
-        """Presses one of the page's own key controls, as a finger would."""
-        x, y = self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
+    def key_steps(self, *steps, gap=0.1):
+        """Keys pressed and let go in the order given, ("down" or "up",
+        name), gap seconds apart, and nothing else: a key never let go here
+        stays down, as a browser that sends no release leaves it."""
+        modifiers = 0
+        for kind, name in steps:
+            code, key, vk = KEYS[name]
+            if kind == "down":
+                modifiers |= MODIFIERS.get(name, 0)
+            else:
+                modifiers &= ~MODIFIERS.get(name, 0)
+            self.page.send("Input.dispatchKeyEvent", type="keyDown" if kind == "down" else "keyUp", code=code,
+                           key=key, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk, modifiers=modifiers,
+                           text=key if kind == "down" and len(key) == 1 else "")
+            time.sleep(gap)
+
+    def control_centre(self, label):
+        """The middle of the page's own button labelled label."""
+        return self.page.eval("(function(){var b=Array.from(document.querySelectorAll('#controls button'))"
                               ".find(function(b){return b.textContent === %s});var r=b.getBoundingClientRect();"
                               "return [r.left + r.width / 2, r.top + r.height / 2]})()" % json.dumps(label))
+
+    def page_key(self, label, hold=HOLD, after=0.1):
+        """Presses one of the page's own key controls, as a finger would."""
+        x, y = self.control_centre(label)
         if self.touch:
             self.page.tap(x, y, hold=hold)
         else:
@@ -387,7 +410,20 @@ class WebSession:
         return self.page.eval("document.getElementById('failure-line').textContent")
 
     def alive(self):
-        return self.card() is None and bool(self.page.eval("Module.framesShown > 0"))
+        """No card over the picture, and the game still takes its turns."""
+        if self.card() is not None:
+            return False
+        turn = self.page.eval("Module.turnEnded") or 0
+        try:
+            self.page.wait_for("(Module.turnEnded || 0) > %r" % turn, 2)
+        except TimeoutError:
+            return False
+        return True
+
+    def wait_held_by_card(self, timeout=20):
+        """Waits until the game has loaded behind the start card and waits
+        there: its first turn is held (the clock the platform keeps stops)."""
+        self.page.wait_for("!!(window.Module && Module.alClock && Module.alClock.held)", timeout)
 
     def new_tabs(self):
         """The addresses of the tabs opened since the last call (after

@@ -56,6 +56,18 @@ class W3CSession(WebSession):
         self.page.key(self.keys[name], hold=hold)
         time.sleep(after)
 
+    def key_steps(self, *steps, gap=0.1):
+        """Keys pressed and let go in the order given, ("down" or "up",
+        name), gap seconds apart, in one request: a key never let go here
+        stays down (WebDriver keeps it down until its actions are released)."""
+        actions = []
+        for kind, name in steps:
+            if actions:
+                actions.append({"type": "pause", "duration": int(gap * 1000)})
+            actions.append({"type": "keyDown" if kind == "down" else "keyUp", "value": self.keys[name]})
+        self.page.actions({"type": "key", "id": "keyboard", "actions": actions})
+        time.sleep(gap)
+
     def double_click(self, x, y):
         # One request, so that our own latency adds nothing; a driver still
         # holds each event until the busy page has taken the one before,
