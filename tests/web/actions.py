@@ -7,7 +7,10 @@ says how its protocol sends them (actions())."""
 # U+E006 is the main Enter (code "Enter"), U+E007 the keypad's ("NumpadEnter"), U+E03D the left Meta
 # (Cmd on a Mac).
 KEYS = {"space": " ", "Escape": "\ue00c", "r": "r", "s": "s", "Return": "\ue006", "KP_Enter": "\ue007",
-        "Super_L": "\ue03d"}
+        "Super_L": "\ue03d", "Tab": "\ue004", "m": "m", "Left": "\ue012", "Up": "\ue013", "Right": "\ue014",
+        "Down": "\ue015"}
+KEYS.update({str(d): str(d) for d in range(10)})
+KEYS.update({"KP_%d" % d: chr(0xE01A + d) for d in range(10)})  # WebDriver's Numpad0 to Numpad9
 
 
 def to(x, y):

@@ -36,7 +36,11 @@ VIEWPORT = (1000, 700)
 # xdotool's key names, as the desktop scenarios give them: (code, key, Windows key code).
 KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("KeyR", "r", 82),
         "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13),
-        "Super_L": ("MetaLeft", "Meta", 91)}
+        "Super_L": ("MetaLeft", "Meta", 91), "Tab": ("Tab", "Tab", 9), "m": ("KeyM", "m", 77),
+        "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
+        "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40)}
+KEYS.update({str(d): ("Digit%d" % d, str(d), 48 + d) for d in range(10)})
+KEYS.update({"KP_%d" % d: ("Numpad%d" % d, str(d), 96 + d) for d in range(10)})
 # The modifier each key is, as DevTools' key events carry it (Meta, Cmd on a Mac: 4).
 MODIFIERS = {"Super_L": 4}
 
@@ -419,6 +423,41 @@ class WebSession:
         except TimeoutError:
             return False
         return True
+
+    # What a screen reader gets: the browser's accessibility tree, read
+    # through DevTools' Accessibility domain (not the page's own variables).
+    def _ax(self, selector):
+        """The accessibility node of the page's element matched by selector."""
+        root = self.page.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+        node = self.page.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        if not node:
+            raise AssertionError("no element %s on the page" % selector)
+        nodes = self.page.send("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"]
+        return node, nodes[0]
+
+    @staticmethod
+    def _role_name(ax):
+        return ax.get("role", {}).get("value"), ax.get("name", {}).get("value")
+
+    def accessible(self, element_id):
+        """(role, name) of an element, as the accessibility tree has them."""
+        return self._role_name(self._ax("#" + element_id)[1])
+
+    def accessible_button(self, label):
+        """(role, name) of the page's button whose text is label."""
+        index = self.page.eval("Array.from(document.querySelectorAll('#controls button')).findIndex(function (b)"
+                               "{ return b.textContent === %s })" % json.dumps(label))
+        return self._role_name(self._ax("#controls button:nth-of-type(%d)" % (index + 1))[1])
+
+    def told(self):
+        """The lines of the page's live region, as the accessibility tree
+        gives them to a screen reader."""
+        node, ax = self._ax("#said")
+        if self._role_name(ax)[0] != "status" or not any(
+                p.get("name") == "live" and p.get("value", {}).get("value") == "polite" for p in ax.get("properties", [])):
+            raise AssertionError("the game's sentences are in no polite live region: %s" % ax)
+        texts = self.page.send("Accessibility.queryAXTree", nodeId=node, role="StaticText")["nodes"]
+        return [self._role_name(t)[1] for t in texts]
 
     def wait_held_by_card(self, timeout=20):
         """Waits until the game has loaded behind the start card and waits
