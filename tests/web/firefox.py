@@ -39,3 +39,56 @@ class FirefoxSession(W3CSession):
     def set_viewport(self, width, height, density=1):
         self.page.send("browsingContext.setViewport", context=self.page.context,
                        viewport={"width": width, "height": height}, devicePixelRatio=density)
+
+    # What a screen reader gets: nodes found through Firefox's accessibility
+    # tree (BiDi's accessibility locator), by role and name.
+    def _by_role(self, role, name=None, within=None):
+        value = {"role": role}
+        if name is not None:
+            value["name"] = name
+        params = {"context": self.page.context, "locator": {"type": "accessibility", "value": value}}
+        if within:
+            params["startNodes"] = [{"sharedId": within}]
+        return [n["sharedId"] for n in self.page.send("browsingContext.locateNodes", **params)["nodes"]]
+
+    def _text(self, node):
+        r = self.page.send("script.callFunction", functionDeclaration="function (n) { return n.textContent; }",
+                           arguments=[{"sharedId": node}], awaitPromise=False,
+                           target={"context": self.page.context})
+        return r["result"]["value"]
+
+    def _element(self, node, selector):
+        """Whether node is the page's element matched by selector."""
+        r = self.page.send("script.callFunction",
+                           functionDeclaration="function (n, s) { return n === document.querySelector(s); }",
+                           arguments=[{"sharedId": node}, {"type": "string", "value": selector}],
+                           awaitPromise=False, target={"context": self.page.context})
+        return r["result"]["value"]
+
+    def accessible(self, element_id):
+        """(role, name) of an element, found by them in the accessibility tree."""
+        for role in ("application", "img", "button", "status", "generic"):
+            for node in self._by_role(role):
+                if self._element(node, "#" + element_id):
+                    name = self.page.eval("document.getElementById(%r).getAttribute('aria-label')" % element_id)
+                    found = self._by_role(role, name) if name else []
+                    return role, name if node in found else None
+        return None, None
+
+    def accessible_button(self, label):
+        for node in self._by_role("button"):
+            if self._text(node) == label:
+                name = self.page.send("script.callFunction",
+                                      functionDeclaration="function (n) { return n.getAttribute('aria-label'); }",
+                                      arguments=[{"sharedId": node}], awaitPromise=False,
+                                      target={"context": self.page.context})["result"].get("value")
+                return "button", name if node in self._by_role("button", name) else None
+        return None, None
+
+    def told(self):
+        """The lines of the polite live region, found in the accessibility
+        tree as the status region's paragraphs."""
+        regions = self._by_role("status")
+        if len(regions) != 1:
+            raise AssertionError("%d status regions in the accessibility tree" % len(regions))
+        return [self._text(p) for p in self._by_role("paragraph", within=regions[0])]

@@ -48,7 +48,6 @@ class PadMatch(Match):
 class Gamepad(unittest.TestCase):
     def test_level_one_won_by_the_gamepad(self):
         with Player() as s:
-            s.load()
             s.first_script(FAKE_PAD)
             s.start()
             time.sleep(0.5)

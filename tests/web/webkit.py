@@ -51,6 +51,34 @@ class WebKitSession(W3CSession):
         self.page.call("POST", "/window/rect", {"width": rect["width"], "height": rect["height"]})
         self.page.wait_for("!document.hidden", 5)
 
+    # What a screen reader gets: WebKit's own computed role and label for an
+    # element (WebDriver's), and the live region's lines as it renders them.
+    ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+    def _find(self, selector, within=None):
+        path = "/element/%s/elements" % within if within else "/elements"
+        return [e[self.ELEMENT] for e in self.page.call("POST", path, {"using": "css selector", "value": selector})]
+
+    def _role_name(self, element):
+        return (self.page.call("GET", "/element/%s/computedrole" % element),
+                self.page.call("GET", "/element/%s/computedlabel" % element))
+
+    def accessible(self, element_id):
+        return self._role_name(self._find("#" + element_id)[0])
+
+    def accessible_button(self, label):
+        for b in self._find("#controls button"):
+            if self.page.call("GET", "/element/%s/text" % b) == label:
+                return self._role_name(b)
+        return None, None
+
+    def told(self):
+        region = self._find("#said")[0]
+        role, _ = self._role_name(region)
+        if role != "status":
+            raise AssertionError("the game's sentences are in a %r, not a live status region" % role)
+        return [self.page.call("GET", "/element/%s/text" % p) for p in self._find("p", region)]
+
     def key(self, name, hold=0.08, after=0.1):
         if self.keys[name] is None:
             self.page.x_key(name, hold=hold)
