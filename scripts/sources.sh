@@ -2,9 +2,11 @@
 # Downloads Debian source packages without touching the machine's apt set-up:
 # a private source list (the machine's own archives, as deb-src) and its own
 # package lists, both kept in build-sources/. The Windows and browser builds
-# take Allegro's and giflib's sources from here. DEST_DIR keeps exactly one
-# version of each package's files, the one the lists name now: older ones
-# are removed, so a build never picks between two.
+# take Allegro's and giflib's sources from here. DEST_DIR keeps one file of
+# each kind (.dsc, upstream tarball, Debian tarball) of each package, so a
+# build never picks between two: the one the lists name now replaces an
+# older one once it has arrived whole. A download that fails (a mirror
+# behind its lists, no network) leaves the older file to build from.
 #
 #   scripts/sources.sh DEST_DIR PACKAGE...
 set -euo pipefail
@@ -40,14 +42,45 @@ fi
 # in an empty folder: apt leaves out the files the folder already has.
 empty=$(mktemp -d)
 trap 'rm -rf "$empty"' EXIT
-wanted=$(cd "$empty" && apt-get "${apt_private[@]}" source --print-uris "$@" | sed -n "s/^'[^']*' \([^ ]*\) .*/\1/p")
+listed=$(cd "$empty" && apt-get "${apt_private[@]}" source --print-uris "$@" | sed -n "s/^'[^']*' //p")
+wanted=$(cut -d' ' -f1 <<<"$listed")
 cd "$dest"
 [ -n "$wanted" ] || { echo "sources.sh: no source files listed for $*" >&2; exit 1; }
 status=0
 apt-get "${apt_private[@]}" source --download-only "$@" || status=$?
+
+# What a source file is, whatever its version: dsc, orig (or orig-COMPONENT),
+# debian, diff or tar (a native package's); a signature is that plus .asc.
+kind() {
+  case $1 in
+    *.asc) echo "$(kind "${1%.asc}").asc" ;;
+    *.dsc) echo dsc ;;
+    *.orig.tar.*) echo orig ;;
+    *.orig-*.tar.*) local c=${1##*.orig-}; echo "orig-${c%%.tar.*}" ;;
+    *.debian.tar.*) echo debian ;;
+    *.diff.gz) echo diff ;;
+    *) echo tar ;;
+  esac
+}
+# Whether a listed file is here whole: its size and hash as listed.
+arrived() {
+  local size hash
+  read -r _ size hash < <(awk -v f="$1" '$1 == f' <<<"$listed")
+  [ -f "$1" ] && [ "$(stat -c %s "$1")" = "$size" ] &&
+    [ "$(sha256sum "$1" | cut -d' ' -f1)" = "${hash#SHA256:}" ]
+}
 for package in "$@"; do
+  mapfile -t new < <(grep "^${package}_" <<<"$wanted" || true)
   for f in "${package}"_*; do
-    if [ -f "$f" ] && ! grep -qxF "$f" <<<"$wanted"; then rm -f "$f"; fi
+    if [ ! -f "$f" ] || grep -qxF "$f" <<<"$wanted"; then continue; fi
+    # Its replacement: the file of its kind the lists name now, or, for a
+    # kind the new version has none of, every file of the new version.
+    replacements=()
+    for w in "${new[@]}"; do [ "$(kind "$w")" = "$(kind "$f")" ] && replacements+=("$w"); done
+    [ ${#replacements[@]} -gt 0 ] || replacements=("${new[@]}")
+    whole=1
+    for w in "${replacements[@]}"; do arrived "$w" || whole=0; done
+    if [ "$whole" = 1 ]; then rm -f "$f"; fi
   done
 done
 exit "$status"

@@ -14,10 +14,10 @@ bash scripts/deps.sh g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 nsis cmake
 cmake --build build --target assets -j"$(nproc)"
 
 # Allegro's and giflib's sources come from Debian's source packages, fetched
-# without touching the machine's apt sources; a newer Debian revision
-# replaces the one at hand. Debian's patch tarball of allegro4.4 is missing
-# on the mirror, which is not an error here. Without a network the sources
-# at hand are used.
+# without touching the machine's apt sources; a newer Debian revision's file
+# replaces the one at hand once it has arrived. Debian's patch tarball of
+# allegro4.4 is missing on the mirror, which is not an error here. Without a
+# network, or when a download fails, the sources at hand are used.
 deps=build-windows/deps
 mkdir -p "$deps/work"
 bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&1 || true

@@ -48,11 +48,10 @@ SKIPS = (
     (r"test_web\.", ("wine",) + BROWSERS, "the Linux launcher, xdg-open (Windows: test_windows.WebLink, "
                                            "a page: play_page.WebLink)"),
     (r"test_signals\.", ("wine",) + BROWSERS, "POSIX signals"),
-    (r"test_files\.(BadFiles|CompressedArchives\.test_damaged)", ("wine",),
-     "Windows shows a start-up failure in a message box, not on stderr: test_windows.StartupFailure"),
     (r"test_files\.KilledDuringWin", ("wine",), "a POSIX SIGKILL in the middle of the save (Windows' "
                                                "replacing of the file: wine.unit)"),
-    (r"test_settings\.", ("wine",), "~/.allegrorc and ALSA's capture are Allegro's Unix port's"),
+    (r"test_settings\.Settings\.test_allegrorc_in_home", ("wine",),
+     "~/.allegrorc is Allegro's Unix port's: on Windows its configuration is allegro.cfg beside the game"),
     (r"test_menu\.Menu\.test_missing_archive", ("wine",), "Windows shows the line in a message box: "
                                                           "test_windows.StartupFailure"),
     (r"test_menu\.Menu\.test_close_button", BROWSERS, "a window's close button: a page has none"),
@@ -115,8 +114,9 @@ SKIPS = (
 
 # What the test command plays beyond Linux, within its 45 minutes: where the
 # platform or the engine makes the difference. Windows: its unit tests, its
-# own scenarios (installer, message box, shell link), the pixels, the sound
-# and a level won. Chromium, the page's reference: the pixels, a level,
+# own scenarios (installer, message box, shell link), the pixels, the sound,
+# a level won, the settings (the archive's password) and every kind of
+# damaged picture. Chromium, the page's reference: the pixels, a level,
 # the restart keys, the sound, the cards, storage, the link, page errors,
 # input and time in any order of events, the phone, the offline app and the
 # idle cost, the page moving under the pointer and a Mac's Cmd. Firefox and
@@ -124,7 +124,8 @@ SKIPS = (
 # page errors and the offline start.
 ENGINE = {
     "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-            r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))",
+            r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))"
+            r"|test_settings\.Settings\.test_allegro_configuration|test_files\.BadFiles\.test_the_first_picture",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
                 r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
                 r"|play_app\.|play_cost\.|play_platform\.(Platform|CommandKey)|play_layout\.",

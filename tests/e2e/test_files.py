@@ -2,8 +2,10 @@
 progress file when the game is killed in the middle of a win.
 
 A picture or the archive that cannot be used ends start-up with status 1 and
-one line on stderr naming the file: no signal, no hang, no window left. A
-progress file that cannot be read or written leaves the game playing."""
+one line on stderr naming the file: no signal, no hang, no window left. On
+Windows the line shows in a message box too, and the game ends when the
+player closes it. A progress file that cannot be read or written leaves the
+game playing."""
 import concurrent.futures
 import os
 import random
@@ -21,11 +23,13 @@ import wave
 from PIL import Image
 
 import look
-from harness import GAME_DIR, Session
+from harness import GAME_DIR, WINEPREFIX, Session
 from test_match import Match
 from test_menu import to_menu
+from test_windows import close_box, read_box
 
 PASSWORD = os.environ.get("LASTCHERRY_ARCHIVE_PASSWORD", "quilm")
+WINE = bool(WINEPREFIX)
 ARCHIVE = "tolvane.dat"
 
 # The image table, in load order.
@@ -74,15 +78,49 @@ def ours(stderr):
     return [line for line in stderr.splitlines() if line and not line.startswith("ALSA lib")]
 
 
+def failure_box(s):
+    """Under Wine: the lines of the message box a start-up failure shows,
+    once the player has closed it; None when none appeared."""
+    try:
+        box = read_box(s)
+    except AssertionError:
+        return None
+    close_box(s, box)
+    return box["text"]
+
+
+def refused_within(s, seconds):
+    """(status, message box lines) once a started game ends within that
+    time; (None, None) while it runs. On Windows a failure waits in its
+    message box: the line on stderr tells it, and the player closes the box
+    (the archive is read once the window is open)."""
+    if not s.wine:
+        return s.wait_exit(seconds), None
+    s.find_window()
+
+    def told():
+        return any(line.startswith("lastcherry: ") for line in ours(s.stderr()))
+
+    end = time.time() + seconds
+    while time.time() < end and not told() and s.alive():
+        time.sleep(0.1)
+    if not told() and s.alive():
+        return None, None
+    box = failure_box(s) if s.alive() else None
+    return s.wait_exit(10), box
+
+
 def failed_start(prepare):
     """Starts the game on prepared files and waits for it to end; returns
-    (status, its own stderr lines, whether a window of it is still there)."""
+    (status, its own stderr lines, whether a window of it is still there,
+    the lines of its message box: Windows' only)."""
     with Session(prepare=prepare) as s:
         s.start(wait_window=False)
+        box = failure_box(s) if s.wine else None
         status = s.wait_exit(20)
         lines = ours(s.stderr())
         window = bool(s.xdo("search", "--name", "^Last Cherry$", check=False).split())
-    return status, lines, window
+    return status, lines, window, box
 
 
 class SmallArchives:
@@ -131,31 +169,42 @@ def cfg(text):
 
 class BadFiles(unittest.TestCase):
     def assert_failed_naming(self, result, name):
-        status, lines, window = result
+        status, lines, window, box = result
         self.assertIsNotNone(status, "the game hung")
         self.assertGreaterEqual(status, 0, "the game died of signal %d" % -status)
         self.assertEqual(status, 1, lines)
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith("lastcherry: ") and "images/" + name in lines[0], lines)
         self.assertFalse(window, "a window is left open")
+        if WINE:
+            self.assertEqual(box, lines, "the message box shows the line written to stderr")
 
     def assert_fails_naming(self, prepare, name):
         self.assert_failed_naming(failed_start(prepare), name)
 
-    def test_every_picture_every_damage(self):
-        self.assertEqual(len(PICTURES), 39)
-        cases = [(name, kind) for name in PICTURES for kind in PICTURE_DAMAGE]
+    def assert_every_damage_fails_naming(self, pictures):
+        cases = [(name, kind) for name in pictures for kind in PICTURE_DAMAGE]
 
         def prepare_for(name, kind):
             return lambda d: write_image(d, name, PICTURE_DAMAGE[kind](real(name)))
 
         # Each start takes a fraction of a second; three at a time keeps the
-        # whole table to about a minute.
-        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+        # whole table to about a minute. Under Wine they take turns: one
+        # prefix, one Wine server.
+        with concurrent.futures.ThreadPoolExecutor(1 if WINE else 3) as pool:
             results = list(pool.map(lambda c: (c, failed_start(prepare_for(*c))), cases))
         for (name, kind), result in results:
             with self.subTest(picture=name, damage=kind):
                 self.assert_failed_naming(result, name)
+
+    # Every kind of damage to one picture, then to all the others: the
+    # first is what a platform's file and memory calls make differ.
+    def test_the_first_picture_every_damage(self):
+        self.assert_every_damage_fails_naming(PICTURES[:1])
+
+    def test_every_other_picture_every_damage(self):
+        self.assertEqual(len(PICTURES), 39)
+        self.assert_every_damage_fails_naming(PICTURES[1:])
 
     def test_archive(self):
         data = real(ARCHIVE)
@@ -252,7 +301,7 @@ class CompressedArchives(unittest.TestCase):
         for name, data in cases:
             with self.subTest(archive=name), Session(prepare=lambda d, b=data: write_image(d, ARCHIVE, b)) as s:
                 s.start(wait_window=False)
-                status = s.wait_exit(3)
+                status, box = refused_within(s, 3)
                 if status is None:  # it runs: it must play and quit like any game
                     s.find_window()
                     time.sleep(0.3)
@@ -266,6 +315,8 @@ class CompressedArchives(unittest.TestCase):
                     self.assertEqual(status, 1, lines)
                     self.assertEqual(len(lines), 1, lines)
                     self.assertIn("images/" + ARCHIVE, lines[0])
+                    if WINE:
+                        self.assertEqual(box, lines, "the message box shows the line written to stderr")
                     refused += 1
         print("\n%d damaged compressed archives: %d refused, %d ran" % (len(cases), refused, ran))
 

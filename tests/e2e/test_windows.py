@@ -115,23 +115,24 @@ WHOLE = {
 }
 
 
-class WebLink(unittest.TestCase):
-    def launches(self, record, at_least, timeout=10):
-        """The launches recorded once at least that many came (winebrowser
-        starts in about a second) and no more came for 1.5 s."""
-        end = time.time() + timeout
-        seen, settled = [], None
-        while time.time() < end:
-            if os.path.exists(record):
-                with open(record) as f:
-                    now = [json.loads(line) for line in f]
-                if now != seen:
-                    seen, settled = now, time.time()
-            if len(seen) >= at_least and time.time() - (settled or 0) > 1.5:
-                break
-            time.sleep(0.1)
-        return seen
+def launches(record, at_least, timeout=10):
+    """The launches the stand-in browser recorded once at least that many
+    came (winebrowser starts in about a second) and no more came for 1.5 s."""
+    end = time.time() + timeout
+    seen, settled = [], None
+    while time.time() < end:
+        if os.path.exists(record):
+            with open(record) as f:
+                now = [json.loads(line) for line in f]
+            if now != seen:
+                seen, settled = now, time.time()
+        if len(seen) >= at_least and time.time() - (settled or 0) > 1.5:
+            break
+        time.sleep(0.1)
+    return seen
 
+
+class WebLink(unittest.TestCase):
     def test_hostile_address_is_one_argument_once_per_press(self):
         with Session() as s:
             marks = [os.path.join(s.tmp, "pwned%d" % i) for i in range(4)]
@@ -139,10 +140,10 @@ class WebLink(unittest.TestCase):
             record = to_menu_with_browser(s, address)
 
             s.press(*MENU_LINK, 1.0)  # many frames with the button down
-            self.assertEqual(self.launches(record, 1), [[expected]])
+            self.assertEqual(launches(record, 1), [[expected]])
             self.assertEqual(urllib.parse.unquote(expected), address)
             s.press(*MENU_LINK, s.hold)
-            self.assertEqual(self.launches(record, 2), [[expected]] * 2)
+            self.assertEqual(launches(record, 2), [[expected]] * 2)
 
             # The match's link lies in the click zone, whose input step may
             # take a press for the tree (test_web says why): each press
@@ -151,10 +152,10 @@ class WebLink(unittest.TestCase):
             counts = [2]
             for _ in range(3):
                 s.press(*MATCH_LINK, 1.0)
-                counts.append(len(self.launches(record, counts[-1], timeout=3)))
+                counts.append(len(launches(record, counts[-1], timeout=3)))
                 self.assertLessEqual(counts[-1] - counts[-2], 1, counts)
             self.assertGreater(counts[-1], 2, "no press on the match's link launched")
-            self.assertEqual(self.launches(record, counts[-1]), [[expected]] * counts[-1])
+            self.assertEqual(launches(record, counts[-1]), [[expected]] * counts[-1])
 
             self.assertTrue(s.alive())
             for mark in marks:
@@ -168,7 +169,7 @@ class WebLink(unittest.TestCase):
             with self.subTest(address=name), Session() as s:
                 record = to_menu_with_browser(s, address)
                 s.press(*MENU_LINK, 0.1)  # an ordinary click
-                launched = self.launches(record, 1)
+                launched = launches(record, 1)
                 self.assertEqual(len(launched), 1, launched)
                 self.assertEqual([urllib.parse.unquote(a) for a in launched[0]], [address])
                 self.assertNotRegex(launched[0][0], r'[\x00-\x20"\x7f]')
@@ -192,7 +193,7 @@ class WebLink(unittest.TestCase):
                     continue
                 record = to_menu_with_browser(s, address)
                 s.press(*MENU_LINK, 0.1)
-                launched = self.launches(record, 1)
+                launched = launches(record, 1)
                 # The shell hands on the address canonical ("HTTPS://x" opens
                 # https://x/).
                 self.assertEqual([[canonical(urllib.parse.unquote(a)) for a in args] for args in launched],

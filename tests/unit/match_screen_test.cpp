@@ -227,7 +227,7 @@ TEST_P(match_button, press) {
   EXPECT_EQ(seams::rests, p.rests);
   EXPECT_EQ(lc::arr[3], p.restarted ? 0 : 1);
   EXPECT_EQ(lc::cnt, p.restarted ? 0 : 1);
-  EXPECT_TRUE(seams::spawned.empty());
+  EXPECT_EQ(seams::wait_spawned(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(buttons, match_button, testing::ValuesIn(button_presses),
@@ -242,13 +242,13 @@ TEST_F(match_screen, web_link_opens_once_per_press) {
   held_frame();
   held_frame();
   held_frame();
-  EXPECT_EQ(seams::wait_spawned(1), 1u);
+  EXPECT_EQ(seams::wait_spawned(), 1u);
   EXPECT_EQ(seams::spawned, (std::vector<std::vector<std::string>>{seams::browser(address)}));
   mouse_b = 0;
   EXPECT_TRUE(lc::match_frame());
   lc::xx = 2000;
   pressed(600, 588, [] { EXPECT_TRUE(lc::match_frame()); });
-  EXPECT_EQ(seams::wait_spawned(2), 2u);
+  EXPECT_EQ(seams::wait_spawned(), 2u);
   EXPECT_EQ(seams::spawned_files, (std::vector<std::string>{seams::launcher, seams::launcher}));
   EXPECT_TRUE(sounds().empty());
 }
@@ -266,7 +266,7 @@ TEST_F(match_screen, web_link_bounds) {
     lc::reset(1);
     // Outside the click zone the input step would not wait; inside it must.
     pressed(p.x, p.y, [] { lc::match_frame(); });
-    EXPECT_EQ(seams::wait_spawned(p.opens), p.opens ? 1u : 0u) << p.x << ", " << p.y;
+    EXPECT_EQ(seams::wait_spawned(), p.opens ? 1u : 0u) << p.x << ", " << p.y;
   }
 }
 

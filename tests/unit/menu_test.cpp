@@ -411,7 +411,7 @@ TEST_F(menu, web_link_once_per_press_with_the_hand) {
     mouse_x = f.x, mouse_y = f.y;
     mouse_b = f.down;
     EXPECT_TRUE(lc::menu_frame());
-    EXPECT_EQ(seams::wait_spawned(f.spawned), f.spawned) << f.x << ", " << f.y;
+    EXPECT_EQ(seams::wait_spawned(), f.spawned) << f.x << ", " << f.y;
     EXPECT_EQ(picture_at(screen, f.x, f.y), *f.pointer) << f.x << ", " << f.y;
   }
   for (const auto &args : seams::spawned) EXPECT_EQ(args, open);

@@ -1,7 +1,7 @@
 #include "seams.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <gtest/gtest.h>
+
 #include <mutex>
 
 namespace seams {
@@ -17,7 +17,6 @@ std::vector<std::string> said;
 std::vector<int> volumes;
 // The Windows build starts the browser from a thread of its own.
 static std::mutex launch_lock;
-static std::condition_variable launched;
 std::function<void(unsigned)> on_rest;
 std::function<int()> on_keypressed;
 std::function<void(const SAMPLE *)> on_play;
@@ -40,6 +39,7 @@ void clear() {
   on_play = nullptr;
   on_install_int = nullptr;
   on_launch = nullptr;
+  forget_launches();
 }
 
 void record_launch(const std::vector<std::string> &args, const std::string &file) {
@@ -47,12 +47,11 @@ void record_launch(const std::vector<std::string> &args, const std::string &file
   std::lock_guard<std::mutex> hold(launch_lock);
   spawned.push_back(args);
   spawned_files.push_back(file);
-  launched.notify_all();
 }
 
-size_t wait_spawned(size_t n) {
-  std::unique_lock<std::mutex> hold(launch_lock);
-  launched.wait_for(hold, std::chrono::seconds(2), [n] { return spawned.size() >= n; });
+size_t wait_spawned() {
+  if (!launches_ended()) ADD_FAILURE() << "a launch still runs after two seconds";
+  std::lock_guard<std::mutex> hold(launch_lock);
   return spawned.size();
 }
 

@@ -53,7 +53,15 @@ extern const char *const launcher;
 
 // Records a browser start, from whichever thread makes it (seams_*.cpp).
 void record_launch(const std::vector<std::string> &args, const std::string &file);
-// The number of browser starts once there are n, or after two seconds.
-size_t wait_spawned(size_t n);
+// The number of browser starts, once every launch the game began has ended:
+// a launch that should not have been made is counted too, however late its
+// thread would record it. A launch still running after two seconds fails
+// the test.
+size_t wait_spawned();
+// Where launches run apart from the game (seams_*.cpp): forgets those that
+// ran before (clear() calls it), and waits up to two seconds for those begun
+// since to end; false when one still runs.
+void forget_launches();
+bool launches_ended();
 
 }  // namespace seams

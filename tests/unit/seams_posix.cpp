@@ -18,6 +18,11 @@ const char *const seams::launcher = "xdg-open";
 
 const bool seams::sees_file_steps = true;
 
+// xdg-open is spawned from the game's own thread: a press has recorded its
+// launch before it returns.
+void seams::forget_launches() {}
+bool seams::launches_ended() { return true; }
+
 extern "C" {
 int __real_fsync(int fd);
 int __real_rename(const char *from, const char *to);

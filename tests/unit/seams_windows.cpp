@@ -7,6 +7,7 @@
 #include <winalleg.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <string>
 
@@ -55,3 +56,35 @@ const char *const seams::launcher = "ShellExecuteExW waiting, COM apartment";
 
 // Windows replaces a file with _commit and MoveFileEx, which no seam sees.
 const bool seams::sees_file_steps = false;
+
+namespace {
+
+// How many threads this process has now.
+size_t threads() {
+  size_t n = 0;
+  HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (all == INVALID_HANDLE_VALUE) return 0;
+  THREADENTRY32 t;
+  t.dwSize = sizeof t;
+  for (BOOL more = Thread32First(all, &t); more; more = Thread32Next(all, &t))
+    if (t.th32OwnerProcessID == GetCurrentProcessId()) n++;
+  CloseHandle(all);
+  return n;
+}
+
+size_t idle = 0;  // the process's threads while no launch runs
+
+}  // namespace
+
+// Each launch runs on a thread the press starts before it returns, and
+// records what it did before it ends: once the process is back to its idle
+// threads, every launch begun is recorded, a stray one too.
+void seams::forget_launches() { idle = threads(); }
+
+bool seams::launches_ended() {
+  for (int i = 0; i < 200; i++) {
+    if (threads() <= idle) return true;
+    Sleep(10);
+  }
+  return false;
+}

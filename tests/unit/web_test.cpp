@@ -53,7 +53,7 @@ TEST_F(web, press_opens_once_per_press) {
   int n = 0;
   for (const frame &f : frames) {
     lc::web_press(f.pressed);
-    EXPECT_EQ(seams::wait_spawned(f.spawned), f.spawned) << "frame " << ++n;
+    EXPECT_EQ(seams::wait_spawned(), f.spawned) << "frame " << ++n;
   }
 }
 

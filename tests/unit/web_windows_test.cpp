@@ -4,7 +4,6 @@
 
 #include <allegro.h>
 #include <winalleg.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,23 +20,9 @@
 
 namespace {
 
-// How many threads this process has now.
-size_t threads() {
-  size_t n = 0;
-  HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (all == INVALID_HANDLE_VALUE) return 0;
-  THREADENTRY32 t;
-  t.dwSize = sizeof t;
-  for (BOOL more = Thread32First(all, &t); more; more = Thread32Next(all, &t))
-    if (t.th32OwnerProcessID == GetCurrentProcessId()) n++;
-  CloseHandle(all);
-  return n;
-}
-
 class shell_web : public testing::Test {
  protected:
   std::string saved = lc::web_address;
-  size_t idle = threads();
   size_t launches = 0;  // the launches the test makes
   void SetUp() override {
     seams::clear();
@@ -46,10 +31,7 @@ class shell_web : public testing::Test {
   // Once every thread the presses started has ended, no launch can come
   // later: those recorded are all there are, and none lands in the next test.
   void TearDown() override {
-    bool ended = false;
-    for (int i = 0; i < 200 && !(ended = threads() <= idle); i++) Sleep(10);
-    EXPECT_TRUE(ended) << threads() - idle << " launch threads still run";
-    EXPECT_EQ(seams::spawned.size(), launches);
+    EXPECT_EQ(seams::wait_spawned(), launches);
     std::strcpy(lc::web_address, saved.c_str());
     seams::clear();
   }
@@ -81,7 +63,7 @@ TEST_P(shell_address, opens_once_encoded_from_an_apartment_thread) {
   std::strcpy(lc::web_address, GetParam().address);
   lc::web_press(true);
   launches = 1;
-  ASSERT_EQ(seams::wait_spawned(1), 1u);
+  ASSERT_EQ(seams::wait_spawned(), 1u);
   EXPECT_EQ(seams::spawned[0], (std::vector<std::string>{"open", GetParam().shell_gets}));
   EXPECT_EQ(seams::spawned_files[0], "ShellExecuteExW waiting, COM apartment");
 }
@@ -123,7 +105,7 @@ TEST_F(shell_web, a_slow_shell_does_not_hold_the_game) {
         << held->inside << " of 2 launches reached the shell";
   }
   answer.set_value();
-  ASSERT_EQ(seams::wait_spawned(2), 2u);
+  ASSERT_EQ(seams::wait_spawned(), 2u);
   std::vector<std::string> addresses = {seams::spawned[0][1], seams::spawned[1][1]};
   std::sort(addresses.begin(), addresses.end());
   EXPECT_EQ(addresses, (std::vector<std::string>{"http://x.example/first", "http://x.example/second"}));
