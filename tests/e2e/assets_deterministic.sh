@@ -20,18 +20,24 @@ for run in a b; do
   "$make_assets" "$tmp/$run/images" "$tmp/$run/generated/tolvane.h" "$tmp/$run/work" "$password" "$dat_tool"
 done
 
-# Both runs must have written the same set of files: 39 pictures and the
-# archive, its header, and the archive's pieces.
+# Both runs must have written the same set of files: the game's 39 pictures,
+# the pictures for players without a mouse, the archive, its header, and the
+# archive's pieces.
 (cd "$tmp/a" && find . -type f ! -name '*.log' | sort) >"$tmp/files_a"
 (cd "$tmp/b" && find . -type f ! -name '*.log' | sort) >"$tmp/files_b"
 if ! diff -u "$tmp/files_a" "$tmp/files_b"; then
   echo "FAIL: the two runs wrote different files" >&2
   exit 1
 fi
+help='hint-tap hint-keys1 hint-keys2 hint-keys3 hint-pad focus muted'
+missing=
+for name in $help; do
+  grep -qx "./images/$name.gif" "$tmp/files_a" || missing="$missing $name.gif"
+done
 pictures=$(grep -c '^./images/.*\.gif$' "$tmp/files_a" || true)
-if [ "$pictures" -ne 39 ] || ! grep -qx './images/tolvane.dat' "$tmp/files_a" ||
-  ! grep -qx './generated/tolvane.h' "$tmp/files_a"; then
-  echo "FAIL: expected 39 GIFs, tolvane.dat and tolvane.h; got:" >&2
+if [ "$pictures" -ne $((39 + $(wc -w <<<"$help"))) ] || [ -n "$missing" ] ||
+  ! grep -qx './images/tolvane.dat' "$tmp/files_a" || ! grep -qx './generated/tolvane.h' "$tmp/files_a"; then
+  echo "FAIL: expected 39 GIFs, the help pictures, tolvane.dat and tolvane.h; missing:${missing:- none}; got:" >&2
   cat "$tmp/files_a" >&2
   exit 1
 fi

@@ -3,12 +3,14 @@ layout sideways and upright, and fingers playing: double taps in the
 phone's 300 ms, taps beside a target, nothing left where a finger was, the
 rules kept by a tap. One page load serves several checks where a fault in
 one cannot hide another."""
+import os
 import time
 import unittest
 
 from phone import SIDEWAYS, UPRIGHT, PhoneSession  # first: session puts tests/e2e on the path
 
 import look  # noqa: E402
+from test_keys import HINT_AT  # noqa: E402
 from test_match import NOWHERE, Match, fruit_shown, zone_centres  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
@@ -57,7 +59,7 @@ class Page(unittest.TestCase):
     def test_sideways_the_picture_takes_the_height(self):
         with PhoneSession(SIDEWAYS) as s:
             s.load()
-            s.screenshot("/tmp/lastcherry-phone-sideways.png")
+            s.screenshot(os.path.join(s.tmp, "phone-sideways.png"))  # kept with LASTCHERRY_KEEP=1
             self.assertGreaterEqual(s.scale, 0.65)
             self.check_buttons(s)
             self.assertFalse(s.page.eval("document.getElementById('turn-hint').offsetParent !== null"))
@@ -65,7 +67,7 @@ class Page(unittest.TestCase):
     def test_upright_asks_to_turn_and_still_plays(self):
         with PhoneSession(UPRIGHT) as s:
             s.load()
-            s.screenshot("/tmp/lastcherry-phone-upright.png")
+            s.screenshot(os.path.join(s.tmp, "phone-upright.png"))
             hints = s.page.eval("Array.from(document.querySelectorAll('.turn')).filter(function(e)"
                                 "{return e.offsetParent !== null}).map(function(e){return e.id || 'card'})")
             self.assertEqual(sorted(hints), ["card", "turn-hint"])
@@ -126,7 +128,51 @@ class Fingers(unittest.TestCase):
             shot = s.shot()
             self.assertEqual(screen_of(shot), "match")
             self.assertEqual(fruit_shown(shot, 1, a), "tree")
-            s.screenshot("/tmp/lastcherry-phone-match.png")
+            s.screenshot(os.path.join(s.tmp, "phone-match.png"))
+
+    def test_a_fingers_pace_on_two_fruit_and_how_far_a_tap_reaches(self):
+        """A tap 25 game pixels below a fruit (16 CSS px at this scale, within
+        the finger's 22) acts on it; one 40 below does not. Two fruit tapped
+        250 ms apart are two taps, both selected; a tap on a fruit and a
+        double tap on the empty tree 250 ms later take what was chosen. The hint says
+        taps, and a mouse moved afterwards (a laptop with a touch screen)
+        has its arrow back."""
+        with PhoneSession(SIDEWAYS) as s:
+            s.start()
+            time.sleep(0.5)
+            s.page_key("Any key", after=0.6)
+            s.click(*PLAY, after=0.6)
+            m = Match(self, s, 1)
+            centres = zone_centres(1)
+            self.assertTrue(look.shows(s.shot(), look.picture("hint-tap.gif"), *HINT_AT), "the taps' hint")
+            # below the bottom row's first fruit (its cell ends at y 530), far
+            # from every button
+            x = centres[0][0]
+            s.click(x, 530 + 40)
+            self.assertEqual(fruit_shown(s.shot(), 1, 0), "tree", "a tap 40 px off acted")
+            s.click(x, 530 + 25)
+            self.assertEqual(fruit_shown(s.shot(), 1, 0), "selected", "a tap 25 px off did not act")
+            s.click(*centres[0])
+            self.assertEqual(fruit_shown(s.shot(), 1, 0), "tree")
+
+            s.tap_gap(centres[9], centres[8], 0.25)
+            time.sleep(0.5)
+            shot = s.shot()
+            self.assertEqual((fruit_shown(shot, 1, 9), fruit_shown(shot, 1, 8)), ("selected", "selected"))
+            # 8 back on the tree (9 stays chosen), then a double tap on the
+            # empty tree, its first tap 250 ms after the fruit's
+            s.tap_gap(centres[8], NOWHERE, 0.25)
+            time.sleep(0.1)
+            s.page.tap(*s.at(*NOWHERE), hold=0.05)
+            m.on_tree.discard(9)
+            m.computer_moves()
+            self.assertEqual(fruit_shown(s.shot(), 1, 8), "tree")  # the computer takes the lowest
+
+            s.page.move(*s.at(300, 200))
+            time.sleep(0.4)
+            shot = s.shot()
+            self.assertTrue(look.shows(shot, look.picture("cursor.gif"), 300, 200), "no arrow for the mouse")
+            self.assertFalse(look.shows(shot, look.picture("hint-tap.gif"), *HINT_AT))
 
     def test_level_one_won_by_taps_and_the_page_buttons(self):
         with PhoneSession(SIDEWAYS) as s:
