@@ -18,11 +18,16 @@ class StartCard(unittest.TestCase):
     def test_space_enter_and_a_click_start_at_the_intro(self):
         intro = look.picture("i.gif").convert("RGB")
         with Player() as s:
-            for how in ("space", "Return", "click"):
+            # the page's own key pressed on the card reaches nothing: the
+            # click after it starts the intro, which that key would end
+            for how in ("space", "Return", "click", "page key, then click"):
                 with self.subTest(how=how):
                     s.load()
                     time.sleep(0.5)  # the game has loaded behind the card
-                    if how == "click":
+                    if how.startswith("page key"):
+                        s.page_key("Any key", after=0.3)
+                        self.assertEqual(s.card(), "start")
+                    if how.endswith("click"):
                         s.begin(wait_window=False)
                     else:
                         s.key(how)
