@@ -11,15 +11,6 @@
 
 namespace bench {
 
-void load_game() {
-  if (lc::datafile) return;
-  // Start-up loads the pictures before any password is set.
-  packfile_password(nullptr);
-  lc::loading();
-  lc::open_archive();
-  lc::read_progress();
-}
-
 void unload_game() {
   for (int i = 0; i < lc::image_count; i++) {
     destroy_bitmap(*lc::image_table[i].dest);

@@ -1,5 +1,5 @@
-// What the game's work is measured against: the library calls a frame cannot
-// do without, the machine's copy speed, and giflib and Allegro on their own.
+// What the game's work is measured against: library calls a frame makes
+// itself, the machine's copy speed, and giflib and Allegro on their own.
 #pragma once
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -19,13 +19,11 @@ double seconds(F &&f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Loads the game's files as start-up does, once; the frames need them.
-void load_game();
-// Frees everything load_game() made, so it can be made again.
+// Frees everything load_game() (scene.h) made, so it can be made again.
 void unload_game();
 
 // One stretch of an 800 x 600 picture into the back buffer and one copy of
-// the back buffer to the screen: the calls every frame must make.
+// the back buffer to the screen: two of the calls each frame makes itself.
 void full_window_calls(BITMAP *picture, BITMAP *back);
 // The same for the intro, whose pictures are drawn at their own size.
 void full_window_calls_unstretched(BITMAP *picture, BITMAP *back);

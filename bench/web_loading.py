@@ -1,27 +1,61 @@
-"""How long a player waits for the browser build's start card, on a slow
-link and a fair one, on a first visit and on a second one (when the offline
-copy's worker serves the files), and the bytes each visit downloads.
+"""How long a player waits for the browser build on a slow link and a fair
+one, on a first visit and on a second (when the offline copy's worker serves
+the files), the bytes each visit downloads, and where a first visit's bytes
+go. Every visit is made --runs times (at least 3), each in a new headless
+Chromium; a second visit reuses its first visit's profile. Figures are the
+median and the spread (lowest to highest) of the runs.
 
-The site is served with gzip through a link this script shapes itself: each
-request waits one round trip before its answer, and the bytes of every
-answer share one pipe of the link's rate. Shaping at the server also slows
-the worker's own downloads, which the browser's emulation leaves out.
+The link model: the site is served with gzip (tests/web/serve.py) through a
+link this script shapes itself: each request waits one round trip before its
+answer, and the bytes of every answer's body share one pipe at the link's
+rate. Shaping at the server also slows the worker's own downloads, which
+Chromium's network emulation leaves out. It leaves out: connection set-up
+(TCP and TLS handshakes: a real first visit pays one to three more round
+trips per connection), TCP's slow start (the pipe gives its full rate from
+the first byte), loss and jitter, HTTP/2 (the host speaks HTTP/1.1, six
+connections at most), and the headers' bytes (not counted in "downloaded").
+The machine's CPU is the desktop's, except in the phone's visits, where the
+page's main thread is throttled 4x (Emulation.setCPUThrottlingRate) in the
+tests' phone emulation (tests/web/phone.py); the browser's other processes
+are not slowed.
 
-    /usr/bin/python3 bench/web_loading.py [--site DIR]
+Figures:
+- start card: from the navigation's start to the page's start card shown;
+- intro: to the intro's first frame on the canvas, the card clicked (or
+  tapped) the moment it showed (the time from the card to the click is left
+  out);
+- downloaded: the body bytes the host sent during the visit, the offline
+  copy's downloads included (the worker stores what the page received, from
+  the browser's cache: tests/web/play_app.py);
+- a first visit's bytes against one copy of the game (each of the site's
+  files once, gzip as the host sends it), on a host that sends ETag and
+  Last-Modified and on one that sends neither: at most 1.1;
+- where a first visit's bytes go: each file as sent, and inside
+  lastcherry.data (Emscripten's package of the game's folder) each picture
+  and the archive, and inside the archive (tolvane.dat, under the password,
+  uncompressed) each object, gzip'd alone as the host would, and what gzip
+  would make of the same object without the password's XOR.
 
-Targets: a second visit on slow 4G under 1.5 s, a first visit on 10 Mbit/s
-under 3 s. Each figure is one visit: a network this slow varies less than
-the machine does.
+Targets: a second visit's start card on slow 4G under 1.5 s, a first visit's
+on 10 Mbit/s under 3 s, a first visit's bytes at most 1.1 copies.
+
+    /usr/bin/python3 bench/web_loading.py [--site DIR] [--runs N] [--no-phone]
 """
 import argparse
 import functools
+import gzip
 import http.server
+import json
 import os
+import re
 import shutil
+import statistics
+import struct
 import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -30,23 +64,34 @@ from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
 
 # name, round trip (s), rate (bit/s)
-LINKS = (("slow 4G (150 ms, 1.6 Mbit/s)", 0.150, 1.6e6), ("10 Mbit/s (40 ms)", 0.040, 10e6))
+SLOW_4G = ("slow 4G (150 ms, 1.6 Mbit/s)", 0.150, 1.6e6)
+FAIR = ("10 Mbit/s (40 ms)", 0.040, 10e6)
+# name, whether the host sends ETag and Last-Modified
+HOSTS = (("ETag, Last-Modified", True), ("no validators", False))
+PHONE_RATE = 4
+PHONE_SIZE = (844, 390)  # sideways, CSS px, 3 device pixels each (tests/web/phone.py)
 CHUNK = 8192
+TARGET_COPIES = 1.1
+TARGETS = ((SLOW_4G[0], "second", 1.5), (FAIR[0], "first", 3.0))
 
 
 class Link:
-    """One pipe: answers leave in turn at the link's rate."""
+    """One pipe: answers leave in turn at the link's rate. While not shaping,
+    answers go at once and are not counted."""
     def __init__(self, rtt, bits):
         self.rtt, self.rate = rtt, bits / 8
         self.lock = threading.Lock()
         self.free_at = 0.0
-        self.bytes = 0
+        self.shaping = False
+        self.sent = []  # (path, body bytes) of each answer while shaping
 
-    def send(self, n):
+    def send(self, path, n):
+        if not self.shaping:
+            return
         with self.lock:
             start = max(time.monotonic(), self.free_at)
             self.free_at = start + n / self.rate
-            self.bytes += n
+            self.sent.append((path, n))
             wait = self.free_at - time.monotonic()
         if wait > 0:
             time.sleep(wait)
@@ -56,35 +101,54 @@ class Shaped(serve.Handler):
     link = None
 
     def send_head(self):
-        time.sleep(self.link.rtt)
+        if self.link.shaping:
+            time.sleep(self.link.rtt)
         return super().send_head()
 
     def copyfile(self, source, outputfile):
+        path = self.path.split("?", 1)[0]
         while True:
             block = source.read(CHUNK)
             if not block:
                 break
-            self.link.send(len(block))
+            self.link.send(path, len(block))
             try:
                 outputfile.write(block)
             except (BrokenPipeError, ConnectionResetError):
                 return  # the browser, closed after its visit, no longer wants it
 
 
-def serve_shaped(folder, link):
-    handler = type("Handler", (Shaped,), {"link": link})
+def serve_shaped(folder, link, validators):
+    handler = type("Handler", (Shaped,), {"link": link, "validators": validators})
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
-# Notes the moment the start card shows, on the page's own clock (from the
-# navigation's start), and when the offline copy is stored and active.
+def one_copy(url, folder):
+    """{file: bytes the host sends for it with gzip}, asked before shaping
+    starts (which also has the host compress each file once, as a host
+    keeps its compressed files)."""
+    sizes = {}
+    for name in sorted(os.listdir(folder)):
+        req = urllib.request.Request(url + name, headers={"Accept-Encoding": "gzip"})
+        with urllib.request.urlopen(req) as r:
+            sizes["/" + name] = len(r.read())
+    return sizes
+
+
+# On the page's own clock (from the navigation's start): when the start card
+# shows, when the card's button is pressed, when the first frame is on the
+# canvas; and whether the offline copy is stored and active.
 WATCH = """(function () {
   var t = setInterval(function () {
     var c = document.getElementById('start');
-    if (c && !c.hidden) { window.startCardAt = performance.now(); clearInterval(t); }
+    if (!window.startCardAt && c && !c.hidden) window.startCardAt = performance.now();
+    if (window.Module && Module.framesShown > 0) { window.introAt = performance.now(); clearInterval(t); }
   }, 5);
+  window.addEventListener('pointerdown', function (e) {
+    if (!window.pressedAt && e.target && e.target.id === 'start-button') window.pressedAt = e.timeStamp;
+  }, true);
   if (navigator.serviceWorker) navigator.serviceWorker.ready.then(function (r) {
     var w = r.active;
     function done() { if (w.state === 'activated') window.offlineReady = true; }
@@ -94,55 +158,197 @@ WATCH = """(function () {
 })();"""
 
 
-def visit(browser, url, timeout):
+def visit(browser, url, phone, timeout=180):
+    """(start card s, intro's first frame s as if clicked at once)."""
     page = browser.page()
     page.send("Page.enable")
+    page.send("Runtime.enable")
+    if phone:
+        page.send("Emulation.setDeviceMetricsOverride", width=PHONE_SIZE[0], height=PHONE_SIZE[1],
+                  deviceScaleFactor=3, mobile=True)
+        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.send("Emulation.setCPUThrottlingRate", rate=PHONE_RATE)
     page.send("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
     page.send("Page.navigate", url=url)
-    seconds = page.wait_for("window.startCardAt", timeout) / 1000
+    card = page.wait_for("window.startCardAt", timeout) / 1000
+    x, y = page.eval("(function(){var r=document.getElementById('start-button').getBoundingClientRect();"
+                     "return [r.left + r.width / 2, r.top + r.height / 2]})()")
+    (page.tap if phone else page.press)(x, y, 0.05)
+    intro, pressed = page.wait_for("window.introAt && [window.introAt, window.pressedAt]", 60)
     # The offline copy is stored once the game has arrived: wait for it, so
     # that its bytes count for this visit and the next visit finds it.
     page.wait_for("window.offlineReady", timeout)
-    return seconds
+    return card, card + (intro - pressed) / 1000
+
+
+def spread(values, fmt):
+    v = sorted(values)
+    return (fmt + " (" + fmt + " to " + fmt + ")") % (statistics.median(v), v[0], v[-1])
+
+
+def runs_of(site, link_spec, host, phone, runs):
+    """[(visit, start card s, intro s, {path: bytes})] of runs first and
+    second visits, and one copy's sizes."""
+    name, rtt, bits = link_spec
+    link = Link(rtt, bits)
+    server = serve_shaped(site, link, host[1])
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    out = []
+    try:
+        copy = one_copy(url, site)
+        link.shaping = True
+        for _ in range(runs):
+            profile = tempfile.mkdtemp(prefix="lastcherry-loading-")
+            try:
+                for which in ("first", "second"):
+                    browser = Browser(profile)  # a new browser each visit, the profile kept
+                    try:
+                        before = len(link.sent)
+                        card, intro = visit(browser, url + "index.html", phone)
+                        got = {}
+                        for path, n in link.sent[before:]:
+                            got.setdefault(path, []).append(n)
+                        out.append((which, card, intro, got))
+                    finally:
+                        browser.close()
+            finally:
+                shutil.rmtree(profile, ignore_errors=True)
+    finally:
+        server.shutdown()
+        server.server_close()
+    return out, copy
+
+
+def archive_password():
+    """The build's archive password (CMake's ARCHIVE_PASSWORD), as the tests read it."""
+    for cache in (os.path.join(ROOT, "build-web", "CMakeCache.txt"), os.path.join(ROOT, "build", "CMakeCache.txt")):
+        try:
+            with open(cache) as f:
+                m = re.search(r"^ARCHIVE_PASSWORD:STRING=(.*)$", f.read(), re.M)
+            if m:
+                return m.group(1).encode()
+        except OSError:
+            pass
+    return os.environ.get("LASTCHERRY_ARCHIVE_PASSWORD", "quilm").encode()
+
+
+def archive_objects(data, password):
+    """[(name, type, bytes in the file, gzip'd alone, gzip'd without the
+    password's XOR)] of an Allegro datafile stored uncompressed under a
+    password: every byte XORed with the password's, from the file's start."""
+    plain = bytes(b ^ password[i % len(password)] for i, b in enumerate(data))
+    if plain[4:8] != b"ALL.":
+        return None
+    count, pos, out = struct.unpack(">i", plain[8:12])[0], 12, []
+    for _ in range(count):
+        start, name = pos, "?"
+        while plain[pos:pos + 4] == b"prop":
+            size = struct.unpack(">i", plain[pos + 8:pos + 12])[0]
+            if plain[pos + 4:pos + 8] == b"NAME":
+                name = plain[pos + 12:pos + 12 + size].decode(errors="replace")
+            pos += 12 + size
+        kind = plain[pos:pos + 4].decode(errors="replace").strip()
+        size = struct.unpack(">i", plain[pos + 4:pos + 8])[0]
+        pos += 12 + size
+        out.append((name, kind, pos - start, len(gzip.compress(data[start:pos], 6)),
+                    len(gzip.compress(plain[start:pos], 6))))
+    return out
+
+
+def where_bytes_go(site, got, copy):
+    total = sum(sum(v) for v in got.values())
+    print("\nWhere a first visit's %.2f MB go (the first run, the host without validators):" % (total / 1e6))
+    print("  %-28s %12s %12s %8s %6s" % ("file", "sent", "its size", "share", "times"))
+    for path in sorted(set(got) | set(copy), key=lambda p: -sum(got.get(p, [0]))):
+        sent = sum(got.get(path, []))
+        raw = os.path.getsize(os.path.join(site, path.lstrip("/"))) if os.path.isfile(
+            os.path.join(site, path.lstrip("/"))) else 0
+        print("  %-28s %12d %12d %7.1f%% %6d" % (path, sent, raw, 100 * sent / total, len(got.get(path, []))))
+    with open(os.path.join(site, "lastcherry.js")) as f:
+        m = re.search(r'loadPackage\((\{"files":.*?\})\)', f.read())
+    with open(os.path.join(site, "lastcherry.data"), "rb") as f:
+        data = f.read()
+    if not m:
+        print("  (no package list found in lastcherry.js)")
+        return
+    files = json.loads(m.group(1))["files"]
+    print("  inside lastcherry.data, each file gzip'd alone:")
+    print("    %-26s %12s %12s" % ("file", "its size", "gzip'd"))
+    pictures = [0, 0]
+    for f in files:
+        part = data[f["start"]:f["end"]]
+        zipped = len(gzip.compress(part, 6))
+        if f["filename"].endswith(".gif"):
+            pictures[0] += len(part)
+            pictures[1] += zipped
+        else:
+            print("    %-26s %12d %12d" % (f["filename"], len(part), zipped))
+    print("    %-26s %12d %12d" % ("%d GIF pictures" % sum(f["filename"].endswith(".gif") for f in files),
+                                   pictures[0], pictures[1]))
+    archive = next((f for f in files if f["filename"].endswith("tolvane.dat")), None)
+    objects = archive and archive_objects(data[archive["start"]:archive["end"]], archive_password())
+    if objects:
+        print("  inside images/tolvane.dat, each object gzip'd alone (and without the password's XOR):")
+        print("    %-26s %12s %12s %12s" % ("object", "its size", "gzip'd", "plain gzip'd"))
+        for name, kind, size, zipped, plain in objects:
+            print("    %-26s %12d %12d %12d" % ("%s (%s)" % (name, kind), size, zipped, plain))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--no-phone", action="store_true", help="leave out the phone's visits")
     args = parser.parse_args()
     site = os.path.abspath(args.site)
-    figures, failures = [], []
-    for name, rtt, bits in LINKS:
-        link = Link(rtt, bits)
-        server = serve_shaped(site, link)
-        url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-        profile = tempfile.mkdtemp(prefix="lastcherry-loading-")
-        try:
-            for which in ("first", "second"):
-                browser = Browser(profile)  # a new browser each visit, the profile kept
-                try:
-                    before = link.bytes
-                    seconds = visit(browser, url, 120)
-                    figures.append((name, which, seconds, link.bytes - before))
-                finally:
-                    browser.close()
-        finally:
-            server.shutdown()
-            server.server_close()
-            shutil.rmtree(profile, ignore_errors=True)
-    print("%-30s %-7s %14s %12s" % ("link", "visit", "start card", "downloaded"))
-    for name, which, seconds, n in figures:
-        print("%-30s %-7s %12.2f s %9.2f MB" % (name, which, seconds, n / 1e6))
+    load_start = os.getloadavg()
+    print("load average at the start: %.2f %.2f %.2f" % load_start)
+    plans = [(link, host, False) for link in (SLOW_4G, FAIR) for host in HOSTS]
+    if not args.no_phone:
+        plans.append((SLOW_4G, HOSTS[1], True))
+    results, failures, first_bytes = [], [], None
+    for link, host, phone in plans:
+        runs, copy = runs_of(site, link, host, phone, max(3, args.runs))
+        client = "phone, CPU %dx" % PHONE_RATE if phone else "desktop"
+        for which in ("first", "second"):
+            mine = [r for r in runs if r[0] == which]
+            results.append((link[0], host[0], client, which, [r[1] for r in mine], [r[2] for r in mine],
+                            [sum(sum(v) for v in r[3].values()) for r in mine], sum(copy.values())))
+        if not phone and host is HOSTS[1] and link is SLOW_4G:
+            first_bytes = (runs[0][3], copy)
+    print("\n%-29s %-20s %-13s %-6s %-25s %-25s %-25s %s" % (
+        "link", "host", "client", "visit", "start card, s", "intro, s", "downloaded, MB", "copies"))
+    for link, host, client, which, cards, intros, sizes, copy in results:
+        print("%-29s %-20s %-13s %-6s %-25s %-25s %-25s %s" % (
+            link, host, client, which, spread(cards, "%.2f"), spread(intros, "%.2f"), spread([b / 1e6 for b in sizes], "%.3f"),
+            spread([b / copy for b in sizes], "%.2f")))
+    print("one copy of the game: %.3f MB (each of the site's files once, as the host sends it)"
+          % (results[0][7] / 1e6))
+    print()
     for link_name, which, bound in TARGETS:
-        seconds = next(f[2] for f in figures if f[:2] == (link_name, which))
-        ok = seconds < bound
-        print("%s, %s visit: %.2f s, under %.1f s: %s" % (link_name, which, seconds, bound, "yes" if ok else "NO"))
-        if not ok:
-            failures.append((link_name, which))
+        for r in results:
+            if r[0] == link_name and r[3] == which and r[2] == "desktop":
+                seconds = statistics.median(r[4])
+                ok = seconds < bound
+                print("%s, %s, %s visit: start card %.2f s, under %.1f s: %s"
+                      % (link_name, r[1], which, seconds, bound, "yes" if ok else "NO"))
+                if not ok:
+                    failures.append((link_name, r[1], which))
+    for r in results:
+        if r[3] == "first" and r[2] == "desktop":
+            copies = max(b / r[7] for b in r[6])
+            ok = copies <= TARGET_COPIES
+            print("%s, %s, first visit: at most %.2f copies of the game, at most %.1f: %s"
+                  % (r[0], r[1], copies, TARGET_COPIES, "yes" if ok else "NO"))
+            if not ok:
+                failures.append((r[0], r[1], "bytes"))
+    if first_bytes:
+        where_bytes_go(site, *first_bytes)
+    load_end = os.getloadavg()
+    print("\nload average (1, 5, 15 min): at the start %.2f %.2f %.2f, at the end %.2f %.2f %.2f"
+          % (load_start + load_end))
     return 1 if failures else 0
 
-
-TARGETS = ((LINKS[0][0], "second", 1.5), (LINKS[1][0], "first", 3.0))
 
 if __name__ == "__main__":
     sys.exit(main())
