@@ -17,32 +17,6 @@ namespace {
 
 const std::string click = "click 255 0 1000 0";
 
-struct edges {
-  lc::menu_button button;
-  int left, top, right, bottom;
-};
-
-// Strict lower bounds, inclusive upper bounds.
-TEST(menu_rects, boundary_points) {
-  const edges table[] = {
-      {lc::web_link, 632, 565, 762, 574},      {lc::play_button, 230, 420, 444, 445},
-      {lc::exit_button, 310, 555, 439, 584},   {lc::rules_button, 230, 456, 444, 481},
-      {lc::info_button, 230, 492, 444, 519},   {lc::level1_button, 505, 414, 622, 443},
-      {lc::level2_button, 505, 453, 622, 482}, {lc::level3_button, 505, 491, 622, 521},
-      {lc::rules_back, 580, 525, 699, 551},    {lc::info_back, 430, 515, 599, 539},
-  };
-  for (const edges &e : table) {
-    const lc::rect &r = lc::menu_rects[e.button];
-    SCOPED_TRACE("button " + std::to_string(e.button));
-    EXPECT_TRUE(lc::inside(r, e.left + 1, e.top + 1));
-    EXPECT_TRUE(lc::inside(r, e.right, e.bottom));
-    EXPECT_FALSE(lc::inside(r, e.left, e.top + 1));
-    EXPECT_FALSE(lc::inside(r, e.left + 1, e.top));
-    EXPECT_FALSE(lc::inside(r, e.right + 1, e.bottom));
-    EXPECT_FALSE(lc::inside(r, e.right, e.bottom + 1));
-  }
-}
-
 class menu : public game_fixture {
  protected:
   void SetUp() override {
@@ -97,6 +71,86 @@ INSTANTIATE_TEST_SUITE_P(progress_values, padlock,
                          [](const testing::TestParamInfo<lock_case> &i) {
                            return i.param.arra < 0 ? "minus" + std::to_string(-i.param.arra)
                                                    : std::to_string(i.param.arra);
+                         });
+
+// Where each button takes a press, as a player finds it: pressed one pixel
+// inside a corner it acts, one pixel beyond does nothing. The top and left
+// edges are outside, the bottom and right ones inside.
+struct button_edges {
+  const char *name;
+  int left, top, right, bottom;
+  void (*back_of)();  // for an information screen's Back, its screen
+};
+
+const button_edges button_table[] = {
+    {"web_link", 632, 565, 762, 574, nullptr},    {"play", 230, 420, 444, 445, nullptr},
+    {"exit", 310, 555, 439, 584, nullptr},        {"rules", 230, 456, 444, 481, nullptr},
+    {"info", 230, 492, 444, 519, nullptr},        {"level1", 505, 414, 622, 443, nullptr},
+    {"level2", 505, 453, 622, 482, nullptr},      {"level3", 505, 491, 622, 521, nullptr},
+    {"rules_back", 580, 525, 699, 551, &lc::rules_screen}, {"info_back", 430, 515, 599, 539, &lc::info_screen},
+};
+
+struct corner_press {
+  button_edges button;
+  const char *where;
+  int x, y;
+  bool acts;
+};
+
+void PrintTo(const corner_press &p, std::ostream *os) {
+  *os << p.button.name << " " << p.where << " (" << p.x << ", " << p.y << ")";
+}
+
+std::vector<corner_press> corner_presses() {
+  std::vector<corner_press> all;
+  for (const button_edges &b : button_table) {
+    const corner_press corners[] = {
+        {b, "inside_top_left", b.left + 1, b.top + 1, true},  {b, "inside_bottom_right", b.right, b.bottom, true},
+        {b, "left_of_top_left", b.left, b.top + 1, false},    {b, "above_top_left", b.left + 1, b.top, false},
+        {b, "right_of_bottom_right", b.right + 1, b.bottom, false},
+        {b, "below_bottom_right", b.right, b.bottom + 1, false},
+    };
+    all.insert(all.end(), std::begin(corners), std::end(corners));
+  }
+  return all;
+}
+
+class button_corner : public menu, public testing::WithParamInterface<corner_press> {};
+
+// A menu button acts with its click (the web link with the browser, Exit by
+// leaving the menu); the rules and info screens opened are left through
+// their Back. An information screen's Back acts with its click; one that
+// does not would keep its screen up: closing ends it.
+TEST_P(button_corner, acts_only_inside) {
+  const corner_press &p = GetParam();
+  lc::arra = 3;  // every level open
+  seams::browser(lc::web_address);
+  bool left_menu = false;
+  if (p.button.back_of) {
+    mouse_x = p.x, mouse_y = p.y;
+    mouse_b = 1;
+    std::atomic<bool> left{false};
+    std::thread watchdog([&left] {
+      for (int i = 0; i < 50 && !left; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!left) lc::closing = SIGTERM;
+    });
+    p.button.back_of();
+    left = true;
+    watchdog.join();
+    lc::closing = 0;
+  } else {
+    seams::on_play = [](const SAMPLE *) {
+      if (seams::played.size() == 1) mouse_x = 590, mouse_y = 530;  // either screen's Back, if one opened
+    };
+    left_menu = !press(p.x, p.y);
+  }
+  bool acted = !sounds().empty() || seams::wait_spawned() > 0 || left_menu;
+  EXPECT_EQ(acted, p.acts) << p.x << ", " << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, button_corner, testing::ValuesIn(corner_presses()),
+                         [](const testing::TestParamInfo<corner_press> &i) {
+                           return std::string(i.param.button.name) + "_" + i.param.where;
                          });
 
 struct level_press {
