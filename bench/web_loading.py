@@ -62,6 +62,7 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
+from phone import emulate  # noqa: E402
 
 # name, round trip (s), rate (bit/s)
 SLOW_4G = ("slow 4G (150 ms, 1.6 Mbit/s)", 0.150, 1.6e6)
@@ -69,7 +70,6 @@ FAIR = ("10 Mbit/s (40 ms)", 0.040, 10e6)
 # name, whether the host sends ETag and Last-Modified
 HOSTS = (("ETag, Last-Modified", True), ("no validators", False))
 PHONE_RATE = 4
-PHONE_SIZE = (844, 390)  # sideways, CSS px, 3 device pixels each (tests/web/phone.py)
 CHUNK = 8192
 TARGET_COPIES = 1.1
 TARGETS = ((SLOW_4G[0], "second", 1.5), (FAIR[0], "first", 3.0))
@@ -164,10 +164,7 @@ def visit(browser, url, phone, timeout=180):
     page.send("Page.enable")
     page.send("Runtime.enable")
     if phone:
-        page.send("Emulation.setDeviceMetricsOverride", width=PHONE_SIZE[0], height=PHONE_SIZE[1],
-                  deviceScaleFactor=3, mobile=True)
-        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        page.send("Emulation.setCPUThrottlingRate", rate=PHONE_RATE)
+        emulate(page, cpu_rate=PHONE_RATE)
     page.send("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
     page.send("Page.navigate", url=url)
     card = page.wait_for("window.startCardAt", timeout) / 1000

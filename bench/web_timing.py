@@ -120,7 +120,7 @@ os.environ["LASTCHERRY_BUILD"] = BUILD
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 from session import WebSession  # noqa: E402  (puts tests/e2e on the path)
-from phone import SIDEWAYS, PhoneSession  # noqa: E402
+from phone import PhoneSession, emulate  # noqa: E402
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
 
@@ -196,9 +196,7 @@ def bench_page(phone=False):
             page.send("Page.enable")
             page.send("Runtime.enable")
             if phone:
-                page.send("Emulation.setDeviceMetricsOverride", width=SIDEWAYS[0], height=SIDEWAYS[1],
-                          deviceScaleFactor=3, mobile=True)
-                page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+                emulate(page)
             page.goto(url + "frame_rounds.html")
             page.wait_for("typeof Module === 'object' && typeof Module.startRound === 'function'", 60)
             yield page

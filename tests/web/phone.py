@@ -9,6 +9,16 @@ from session import WebSession
 SIDEWAYS, UPRIGHT = (844, 390), (390, 844)
 
 
+def emulate(page, size=SIDEWAYS, cpu_rate=None):
+    """Chromium's phone emulation on a DevTools page: size in CSS px, 3
+    device pixels each, touch; with cpu_rate, the page's main thread that
+    many times slower (as page-speed tools emulate a mid-range phone)."""
+    page.send("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=3, mobile=True)
+    page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    if cpu_rate:
+        page.send("Emulation.setCPUThrottlingRate", rate=cpu_rate)
+
+
 class PhoneSession(WebSession):
     def __init__(self, size=SIDEWAYS, **kwargs):
         super().__init__(touch=True, **kwargs)
