@@ -113,31 +113,28 @@ SKIPS = (
 )
 
 # What the test command plays beyond Linux, within its 45 minutes: where the
-# platform or the engine makes the difference. Windows: its unit tests, its
-# own scenarios (installer, message box, shell link), the pixels, the sound,
-# a level won by the mouse and by the keys, the final win by the keys, the
-# settings (the archive's password) and every kind of damaged picture.
-# Chromium, the page's reference: the pixels, a level, the restart keys, the
-# sound, the cards, storage, the link, page errors, input and time in any
-# order of events, the phone, the offline app and the idle cost, the page
-# moving under the pointer, a Mac's Cmd, the keys, the gamepad and the screen
-# reader. Firefox and WebKit: the pixels, a level won by the mouse and by
-# the keys, the final win by the keys and the sound; WebKit the screen
-# reader, the sound's clock, page errors and the offline start.
-KEYS_WIN = r"|test_keys\.Keys\.test_(level_one|the_final)"
+# platform or the engine makes the difference, each once. Windows: its unit
+# tests (the archives' long tables are wine.unit.archives), its own scenarios
+# (the installer, the message box, the shell link), the pixels, the sound, a
+# level won by the keys, the settings (the archive's password). Chromium, the
+# page's reference: the pixels, the sound, a level by the mouse and by the
+# keys, the gamepad, the screen reader, a hidden tab's sound, the end card,
+# storage, the link, page errors, the phone, the offline app, the idle cost,
+# a Mac's Cmd and the page moving under the pointer. Firefox and WebKit: the
+# sound and a level won by the keys; WebKit the screen reader, the sound's
+# clock, page errors and the offline start.
 ENGINE = {
-    "wine": r"test_(fidelity|setup)\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
-            r"|test_windows\.(StartupFailure|WebLink\.test_(hostile|address_arrives))"
-            r"|test_settings\.Settings\.test_allegro_configuration|test_files\.BadFiles\.test_the_first_picture"
-            + KEYS_WIN,
-    "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_(level_one|every_way)"
-                r"|play_cards\.(StartCard|EndCard)|play_page\.(Storage|WebLink|PageErrors)|play_phone\."
-                r"|play_app\.|play_cost\.|play_platform\.(Platform|CommandKey)|play_layout\.|play_access\."
-                + KEYS_WIN,
-    "firefox": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one" + KEYS_WIN,
-    "webkit": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
+    "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_intro\.Sound|test_keys\.Keys\.test_level_one"
+            r"|test_windows\.(StartupFailure|WebLink\.test_hostile)|test_settings\.Settings\.test_allegro_configuration",
+    "chromium": r"test_fidelity\.|test_intro\.Sound|test_(match\.Playthrough|keys\.Keys)\.test_level_one"
+                r"|play_access\.|play_cards\.EndCard|play_page\.(Storage\.test_progress_survives_a_reload|WebLink"
+                r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
+                r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new|WorkerAlone)"
+                r"|play_cost\.Idle\.test_a_page|play_platform\.CommandKey|play_layout\.(Layout\.test_taps|Gestures)",
+    "firefox": r"test_intro\.Sound|test_keys\.Keys\.test_level_one",
+    "webkit": r"test_intro\.Sound|test_keys\.Keys\.test_level_one"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
-              r"|play_app\.Offline\.test_after_one_visit|play_access\.ScreenReader" + KEYS_WIN,
+              r"|play_app\.Offline\.test_after_one_visit|play_access\.ScreenReader",
 }
 
 
