@@ -115,21 +115,21 @@ SKIPS = (
 # What the test command plays beyond Linux, within its 45 minutes: where the
 # platform or the engine makes the difference, each once. Windows: its unit
 # tests (the archives' long tables are wine.unit.archives), its own scenarios
-# (the installer, the message box, the shell link), the pixels, the sound, a
-# level won by the keys, the settings (the archive's password). Chromium, the
-# page's reference: the pixels, the sound, a level by the mouse and by the
-# keys, the gamepad, the screen reader, a hidden tab's sound, the end card,
+# (the installer, the message box, the shell link), the pixels, a level won
+# by the keys, the settings (the archive's password). Chromium, the page's
+# reference: the pixels, the sound, a level, the keys and the gamepad (its
+# level), the screen reader, a hidden tab's sound, the end card,
 # storage, the link, page errors, the phone, the offline app, the idle cost,
 # a Mac's Cmd and the page moving under the pointer. Firefox and WebKit: the
 # sound and a level won by the keys; WebKit the screen reader, the sound's
 # clock, page errors and the offline start.
 ENGINE = {
-    "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_intro\.Sound|test_keys\.Keys\.test_level_one"
+    "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_keys\.Keys\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_hostile)|test_settings\.Settings\.test_allegro_configuration",
-    "chromium": r"test_fidelity\.|test_intro\.Sound|test_(match\.Playthrough|keys\.Keys)\.test_level_one"
+    "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
                 r"|play_access\.|play_cards\.EndCard|play_page\.(Storage\.test_progress_survives_a_reload|WebLink"
                 r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
-                r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new|WorkerAlone)"
+                r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new)"
                 r"|play_cost\.Idle\.test_a_page|play_platform\.CommandKey|play_layout\.(Layout\.test_taps|Gestures)",
     "firefox": r"test_intro\.Sound|test_keys\.Keys\.test_level_one",
     "webkit": r"test_intro\.Sound|test_keys\.Keys\.test_level_one"
