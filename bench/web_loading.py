@@ -118,9 +118,17 @@ class Shaped(serve.Handler):
                 return  # the browser, closed after its visit, no longer wants it
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser closed after its visit drops what it still asked for:
+        # no trace for that.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def serve_shaped(folder, link, validators):
     handler = type("Handler", (Shaped,), {"link": link, "validators": validators})
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
+    server = QuietServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
