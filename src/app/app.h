@@ -105,6 +105,12 @@ void tell_screen(const char *screen, const char *const *names, int focus);
 void tell_match(const char *const *names, int focus);
 void tell(const char *sentence);
 
+// The screens a player can be on. Each is told when it opens (the page shows
+// the buttons that mean something there: screen_shown, say_*.cpp).
+enum view { intro_view, menu_view, rules_view, info_view, match_view, finale_view };
+void opened(view v);
+void screen_shown(const char *name);
+
 // Menu buttons, in the order of menu_rects.
 enum menu_button {
   web_link, play_button, exit_button, rules_button, info_button,

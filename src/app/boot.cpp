@@ -48,11 +48,13 @@ void start() {
   read_progress();
   read_sound();
 
+  opened(intro_view);
   tell("Last Cherry. Press any key to begin.");
   while (!keypressed() && !closing) show_intro();
   rest(100);
   clear_keybuf();
   forget_keys();
+  opened(menu_view);
 }
 
 // When a signal closed the game, it then ends as killed by that signal, so

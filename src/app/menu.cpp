@@ -88,6 +88,7 @@ static void look_back(menu_button back, const char *said) {
 
 // Draws before it tests its back button.
 void rules_screen() {
+  opened(rules_view);
   while (!esc_down() && !closing) {
     look_back(rules_back, rules_said);
     show(dat_bitmap(DAT_RULES_SCREEN), rules_back);
@@ -100,6 +101,7 @@ void rules_screen() {
 
 // Tests its back button before it draws.
 void info_screen() {
+  opened(info_view);
   while (!esc_down() && !closing) {
     look_back(info_back, info_said);
     if (down() && on(info_back)) {
@@ -130,6 +132,7 @@ static void enter(void (*sub_screen)()) {
   hold_over();
   let_go();
   esc_from_before = true;
+  opened(menu_view);
 }
 
 // Level 1 starts at once after its click; levels 2 and 3 pause first.

@@ -12,4 +12,11 @@ EM_JS(void, em_say, (const char *text), {
 
 void say(const char *text) { em_say(text); }
 
+// The page shows its own buttons only where they mean something.
+EM_JS(void, em_screen_shown, (const char *name), {
+  if (Module['onScreen']) Module['onScreen'](UTF8ToString(name));
+});
+
+void screen_shown(const char *name) { em_screen_shown(name); }
+
 }  // namespace lc

@@ -5,4 +5,6 @@ namespace lc {
 
 void say(const char *) {}
 
+void screen_shown(const char *) {}
+
 }  // namespace lc

@@ -82,6 +82,10 @@ void tell_match(const char *const *names, int focus) {
   flush();
 }
 
+static const char *const view_names[] = {"intro", "menu", "rules", "info", "match", "finale"};
+
+void opened(view v) { screen_shown(view_names[v]); }
+
 void tell(const char *sentence) {
   add(sentence);
   flush();

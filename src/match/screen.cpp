@@ -17,6 +17,7 @@ const rect match_rects[match_area_count] = {
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
 bool rules_kept = false;
+static bool finale = false;  // the last level won: S plays again
 bool was_down = true;
 int match_focus = 0;
 
@@ -57,6 +58,8 @@ void startup() {
   rules_kept = false;
   was_down = true;
   match_focus = on_tree;
+  finale = false;
+  opened(match_view);
   let_go();
   while (match_frame()) {
   }
@@ -122,6 +125,10 @@ bool match_frame() {
     }
   } else if (computer == 0) {
     draw_sprite(ref, lose, 200, 220);
+  }
+  if (finale != (player1 == 0)) {
+    finale = player1 == 0;
+    opened(finale ? finale_view : match_view);
   }
   if (closing) return false;
 
