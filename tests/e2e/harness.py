@@ -99,7 +99,7 @@ class Session:
         driver's; game: the folder of the build to copy."""
         self.wine = driver_prefix() if wine is DRIVER else wine
         self.origin = (0, 0)  # of the client area inside the window
-        self.hold, self.double_hold, self.key_hold = WINE_HOLDS if wine else (HOLD, 0.05, 0.08)
+        self.hold, self.double_hold, self.key_hold = WINE_HOLDS if self.wine else (HOLD, 0.05, 0.08)
         self.tmp = tempfile.mkdtemp(prefix="lastcherry-e2e-")
         self.game_dir = os.path.join(self.tmp, "game")
         shutil.copytree(game, self.game_dir)
