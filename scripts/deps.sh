@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   liballegro4-dev libgif-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
-  libgtest-dev libbenchmark-dev clang
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   libx11-dev xvfb xdotool x11-utils imagemagick sox libasound2-plugins
   python3 python3-pil python3-numpy python3-websocket
   dpkg-dev lintian appstream appstream-compose desktop-file-utils
