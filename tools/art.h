@@ -3,6 +3,8 @@
 #pragma once
 #include <cairo.h>
 
+#include <string>
+
 #include "palette.h"
 
 // Scenery shared by the intro, the menu and the match.
@@ -47,9 +49,15 @@ const int FOCUS_SIZE = 30;                // the ring's picture; its corners are
 void draw_hint(cairo_t *cr, int which);
 void draw_focus(cairo_t *cr, int);
 void draw_muted(cairo_t *cr, int);        // 32 x 32
+// The Rules button's "(hover)" said as "(tap)" for a finger: a strip of the
+// match screen drawn so, laid over it at RULES_TAP.
+const int RULES_TAP_X = 31, RULES_TAP_Y = 364, RULES_TAP_W = 86, RULES_TAP_H = 16;
+void make_rules_tap(const std::string &dir);
 
 // The full-screen archive pictures, 800 x 600.
 void draw_menu(cairo_t *cr);
 void draw_rules(cairo_t *cr);
 void draw_info(cairo_t *cr);
 void draw_match(cairo_t *cr);
+// The match screen with another word under Rules: how the rules come up.
+void draw_match_telling(cairo_t *cr, const char *rules_how);

@@ -82,3 +82,27 @@ void draw_muted(cairo_t *cr, int) {
   set(cr, CHERRY);
   cairo_stroke(cr);
 }
+
+// The strip is cut from the whole match screen drawn with "(tap)" and
+// dithered as the archive's screen is, so that it joins the picture under
+// it pixel for pixel; its colours are the screen's own, each kept exactly.
+void make_rules_tap(const std::string &dir) {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
+  cairo_t *cr = cairo_create(s);
+  draw_match_telling(cr, "(tap)");
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) fail(std::string("rules-tap.gif: ") + cairo_status_to_string(cairo_status(cr)));
+  cairo_destroy(cr);
+  std::vector<rgb8> screen = dither565(s);
+  cairo_surface_destroy(s);
+  indexed_image im = {RULES_TAP_W, RULES_TAP_H, {}, {}, -1};
+  for (int y = 0; y < RULES_TAP_H; y++)
+    for (int x = 0; x < RULES_TAP_W; x++) {
+      rgb8 c = screen[(size_t)(RULES_TAP_Y + y) * 800 + RULES_TAP_X + x];
+      size_t i = 0;
+      while (i < im.palette.size() && (im.palette[i].r != c.r || im.palette[i].g != c.g || im.palette[i].b != c.b)) i++;
+      if (i == im.palette.size()) im.palette.push_back(c);
+      if (im.palette.size() > 256) fail("rules-tap.gif: more than 256 colours");
+      im.px.push_back(static_cast<uint8_t>(i));
+    }
+  write_gif(dir + "/rules-tap.gif", im);
+}

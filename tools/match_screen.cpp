@@ -17,7 +17,9 @@ static void label(cairo_t *cr, double x, double y, const char *s, align a, doubl
   text(cr, SANS_BOLD, size, x, y, s, a, CREAM);
 }
 
-void draw_match(cairo_t *cr) {
+void draw_match(cairo_t *cr) { draw_match_telling(cr, "(hover)"); }
+
+void draw_match_telling(cairo_t *cr, const char *rules_how) {
   sky(cr, 800, 410);
   sun(cr, 730, 60, 28);
   cloud(cr, 110, 60, 0.7);
@@ -36,7 +38,7 @@ void draw_match(cairo_t *cr) {
               RULES_AREA.y1 - RULES_AREA.y0, BUTTON_GREEN);
   text(cr, SANS_BOLD, 17, 74, 362, "Rules", CENTRE, LEAF_DEEP);
   text(cr, SANS_BOLD, 17, 74, 361, "Rules", CENTRE, CREAM);
-  text(cr, SANS_BOLD, 10, 74, 375, "(hover)", CENTRE, LEAF_DEEP);
+  text(cr, SANS_BOLD, 10, 74, 375, rules_how, CENTRE, LEAF_DEEP);
   // A question mark badge beside the rules area.
   cairo_arc(cr, 152, 358, 14, 0, 2 * M_PI);
   set(cr, WOOD_EDGE);

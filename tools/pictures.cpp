@@ -183,4 +183,5 @@ void make_pictures(const std::string &dir) {
   std::vector<flat_image> help;
   for (const picture_row &p : help_pictures) help.push_back(render(p));
   write_pictures(dir, help_pictures, sizeof help_pictures / sizeof help_pictures[0], help);
+  make_rules_tap(dir);
 }

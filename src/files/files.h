@@ -26,6 +26,7 @@ extern BITMAP *tapnote;                // the match's hint of the controls, for 
 extern BITMAP *keynote[4];             // ... for the keyboard, by level (1 to 3)
 extern BITMAP *padnote;                // ... for a gamepad
 extern BITMAP *ring;                   // the focus ring, drawn in nine pieces
+extern BITMAP *rules_tap;              // "(tap)" under the match's Rules, for a finger
 extern BITMAP *muted;                  // the mark that the sound is off
 
 // One row of the image table; a null path means an 800 x 600 back buffer.

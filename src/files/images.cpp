@@ -14,7 +14,7 @@ BITMAP *fly1 = nullptr, *fly2 = nullptr, *fly3 = nullptr;
 BITMAP *ref = nullptr;
 BITMAP *buf1 = nullptr;
 BITMAP *tapnote = nullptr, *keynote[4] = {}, *padnote = nullptr;
-BITMAP *ring = nullptr, *muted = nullptr;
+BITMAP *ring = nullptr, *muted = nullptr, *rules_tap = nullptr;
 
 // Load order is part of the game's contract: "10.gif" comes before "0.gif",
 // and the intro files are numbered one lower than their pictures.
@@ -47,7 +47,7 @@ const picture help_table[] = {
     {"images/hint-tap.gif", &tapnote},     {"images/hint-keys1.gif", &keynote[1]},
     {"images/hint-keys2.gif", &keynote[2]}, {"images/hint-keys3.gif", &keynote[3]},
     {"images/hint-pad.gif", &padnote},     {"images/focus.gif", &ring},
-    {"images/muted.gif", &muted},
+    {"images/muted.gif", &muted},          {"images/rules-tap.gif", &rules_tap},
 };
 const int help_count = sizeof help_table / sizeof help_table[0];
 

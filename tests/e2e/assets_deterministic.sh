@@ -29,7 +29,7 @@ if ! diff -u "$tmp/files_a" "$tmp/files_b"; then
   echo "FAIL: the two runs wrote different files" >&2
   exit 1
 fi
-help='hint-tap hint-keys1 hint-keys2 hint-keys3 hint-pad focus muted'
+help='hint-tap hint-keys1 hint-keys2 hint-keys3 hint-pad focus muted rules-tap'
 missing=
 for name in $help; do
   grep -qx "./images/$name.gif" "$tmp/files_a" || missing="$missing $name.gif"

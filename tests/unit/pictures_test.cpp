@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "tolvane.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const expected_size sizes[] = {
     {"images/lock", 70, 28, false},   {"images/i", 800, 600, true},
     {"images/fly", 44, 30, false},    {"images/hint-", 152, 58, false},
     {"images/focus", 30, 30, false},  {"images/muted", 32, 32, false},
+    {"images/rules-tap", 86, 16, true},
     {"images/", 44, 40, false},  // the numbers
 };
 
@@ -84,5 +86,30 @@ TEST(generated_archive, holds_the_eight_objects_under_its_password) {
     EXPECT_EQ(s->stereo, 0) << "mono, so the game's pan places it";
     EXPECT_EQ(s->bits, 16);
   }
+  unload_datafile(dat);
+}
+
+// A finger's "(tap)" under the match's Rules is a strip of the match screen:
+// laid over it at (31, 364) it changes only the word, not the button round it.
+TEST(generated_pictures, the_tap_label_joins_the_match_screen) {
+  std::string path = std::string(GAME_DIR) + "/images/tolvane.dat";
+  packfile_password(ARCHIVE_PASSWORD);
+  DATAFILE *dat = lc::read_archive(path.c_str());
+  packfile_password(nullptr);
+  ASSERT_NE(dat, nullptr);
+  BITMAP *match = static_cast<BITMAP *>(dat[DAT_GAME_BACKGROUND].dat);
+  BITMAP *tap = lc::load_gif((std::string(GAME_DIR) + "/images/rules-tap.gif").c_str(), nullptr);
+  ASSERT_NE(tap, nullptr);
+  int changed = 0, outside = 0;
+  for (int y = 0; y < tap->h; y++)
+    for (int x = 0; x < tap->w; x++) {
+      if (getpixel(tap, x, y) == getpixel(match, 31 + x, 364 + y)) continue;
+      changed++;
+      // The word "(hover)": about 50 to 98 across, 366 to 379 down.
+      if (31 + x < 48 || 31 + x > 100 || 364 + y < 365) outside++;
+    }
+  EXPECT_GT(changed, 40) << "the word is another";
+  EXPECT_EQ(outside, 0) << "pixels changed beside the word";
+  destroy_bitmap(tap);
   unload_datafile(dat);
 }
