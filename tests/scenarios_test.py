@@ -6,6 +6,7 @@ import contextlib
 import importlib
 import io
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -353,6 +354,59 @@ class Entries(Folder):
                 self.assertEqual(status, 1, err)
                 self.assertIn("LASTCHERRY_DRIVER=%s" % driver, err)
                 self.assertNotIn("started", err)
+
+
+def alternatives(pattern):
+    """Each way through pattern's alternations, as a pattern of its own: a
+    group (a|b) becomes (?:a) in one and (?:b) in the other."""
+    def sequence(i):
+        """The alternatives from i to the end of the group: ([variant...], next i)."""
+        variants, current = [], [""]
+        while i < len(pattern) and pattern[i] != ")":
+            c = pattern[i]
+            if c == "|":
+                variants += current
+                current, i = [""], i + 1
+            elif c == "(":
+                i += 3 if pattern.startswith("(?:", i) else 1
+                inner, i = sequence(i)
+                current = [v + "(?:" + w + ")" for v in current for w in inner]
+                i += 1  # the group's ")"
+            elif c == "[":
+                end = pattern.index("]", i + 2)
+                current = [v + pattern[i:end + 1] for v in current]
+                i = end + 1
+            else:
+                piece = pattern[i:i + 2] if c == "\\" else c
+                current = [v + piece for v in current]
+                i += len(piece)
+        return variants + current, i
+    found, end = sequence(0)
+    assert end == len(pattern), "an unbalanced ) in %r" % pattern
+    return found
+
+
+class Patterns(unittest.TestCase):
+    """What the test command plays and what it skips is chosen by patterns:
+    a misspelt one (play_acess for play_access) drops its scenarios without a
+    word. Each way through each pattern names a scenario that exists."""
+
+    def test_each_alternative_names_a_scenario(self):
+        names = [name for name, _ in scenarios.scenarios()]
+        patterns = [("ENGINE[%s]" % driver, pattern) for driver, pattern in scenarios.ENGINE.items()]
+        patterns += [("SKIPS: " + reason[:40], pattern) for pattern, _, reason in scenarios.SKIPS]
+        for where, pattern in patterns:
+            for alternative in alternatives(pattern):
+                with self.subTest(where=where, alternative=alternative):
+                    self.assertTrue(any(re.match(alternative, name) for name in names),
+                                    "%s: %r names no scenario" % (where, alternative))
+
+    def test_the_alternatives_of_a_pattern(self):
+        cases = {r"a\.b": [r"a\.b"], r"x|y": ["x", "y"], r"t_(a|b\.c)\.?|d": [r"t_(?:a)\.?", r"t_(?:b\.c)\.?", "d"],
+                 r"p\.(A\.(x|y)|B)": [r"p\.(?:A\.(?:x))", r"p\.(?:A\.(?:y))", r"p\.(?:B)"], r"[|]z": [r"[|]z"]}
+        for pattern, expected in cases.items():
+            with self.subTest(pattern=pattern):
+                self.assertEqual(alternatives(pattern), expected)
 
 
 if __name__ == "__main__":
