@@ -84,6 +84,10 @@ enum pad_role { pad_south, pad_back, pad_start, pad_button_count };
 extern const int pad_button[pad_button_count];
 // The pad's new presses since the last look (go_* and do_act), at most max.
 int pad_presses(int *out, int max);
+// Whether any of its buttons was pressed since the last look.
+bool pad_pressed();
+// Milliseconds on a clock of the game's own (clock.cpp), for the pad's repeats.
+int now_ms();
 bool pad_held(int role);
 
 // The sound on or off (sound.cpp): M, kept in images/sound.txt.
@@ -104,6 +108,9 @@ void tell_screen(const char *screen, const char *const *names, int focus);
 // and the selection as they change, and who won.
 void tell_match(const char *const *names, int focus);
 void tell(const char *sentence);
+extern const char rules_said[];  // the rules screen's words
+// The rules over a match: up or not this frame.
+void tell_rules(bool up);
 
 // The screens a player can be on. Each is told when it opens (the page shows
 // the buttons that mean something there: screen_shown, say_*.cpp).

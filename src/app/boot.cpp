@@ -50,7 +50,9 @@ void start() {
 
   opened(intro_view);
   tell("Last Cherry. Press any key to begin.");
-  while (!keypressed() && !closing) show_intro();
+  // Skipped when a key pressed during loading is waiting; it runs until a
+  // key or a gamepad's button.
+  if (!keypressed() && !closing) show_intro();
   rest(100);
   clear_keybuf();
   forget_keys();

@@ -18,33 +18,64 @@ asks asked;
 
 // Presses as they happen, from Allegro's keyboard (its own thread on the
 // desktop), so a press shorter than a frame, or made during a pause, still
-// counts. One writer, one reader.
+// counts. Windows has two writers (DirectInput's thread sends the presses,
+// Allegro's repeat timer a held key's repeats): a spin lock keeps them one at
+// a time. One reader, the game.
 static const int queue_size = 64;
 static int queue[queue_size];
-static std::atomic<int> head{0}, tail{0};
+static int head = 0, tail = 0;
+static std::atomic_flag busy = ATOMIC_FLAG_INIT;
+static bool held[KEY_MAX];  // down, as the presses and releases tell
 
-// Shift as it was at the press (Shift+Tab), not when the frame reads it.
-static const int shifted = 0x100;
+// Shift as it was at the press (Shift+Tab), not when the frame reads it; a
+// repeat is the system's while the key is held.
+static const int shifted = 0x100, repeated = 0x200;
+
+static void take_queue() {
+  while (busy.test_and_set(std::memory_order_acquire)) {
+  }
+}
+
+static void give_queue() { busy.clear(std::memory_order_release); }
 
 void key_event(int scancode) {
-  if (scancode & 0x80) return;  // a release
-  int h = head.load(std::memory_order_relaxed), next = (h + 1) % queue_size;
-  if (next == tail.load(std::memory_order_acquire)) return;  // full: a flood of repeats
-  queue[h] = scancode | (key[KEY_LSHIFT] || key[KEY_RSHIFT] ? shifted : 0);
-  head.store(next, std::memory_order_release);
+  int k = scancode & 0x7f;
+  take_queue();
+  if (scancode & 0x80) {
+    held[k] = false;
+  } else {
+    int entry = k | (held[k] ? repeated : 0) | (key[KEY_LSHIFT] || key[KEY_RSHIFT] ? shifted : 0);
+    held[k] = true;
+    int next = (head + 1) % queue_size;
+    if (next != tail) {  // full: a flood of repeats is dropped
+      queue[head] = entry;
+      head = next;
+    }
+  }
+  give_queue();
 }
 
 static int next_key() {
-  int t = tail.load(std::memory_order_relaxed);
-  if (t == head.load(std::memory_order_acquire)) return 0;
-  int k = queue[t];
-  tail.store((t + 1) % queue_size, std::memory_order_release);
+  take_queue();
+  int k = 0;
+  if (tail != head) {
+    k = queue[tail];
+    tail = (tail + 1) % queue_size;
+  }
+  give_queue();
   return k;
+}
+
+// Only the keys that move the focus act again while held.
+static bool acts(int k) {
+  if (!(k & repeated)) return true;
+  int code = k & 0xff;
+  return code == KEY_TAB || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP || code == KEY_DOWN;
 }
 
 void forget_keys() {
   for (int k; (k = next_key());)
-    if ((k & ~shifted) == KEY_M) toggle_mute();
+    if ((k & 0xff) == KEY_M && acts(k)) toggle_mute();
 }
 
 // Where the mouse was when the focus appeared: it puts the focus away once
@@ -133,6 +164,8 @@ void steer(int n, int cols, int &focus, bool enter_acts, bool act_unseen) {
   if (focus >= n) focus = 0;
   screen_keys s{n, cols, focus, enter_acts, act_unseen};
   for (int k; (k = next_key());) {
+    if (!acts(k)) continue;
+    k &= ~repeated;
     if ((k & ~shifted) == KEY_M) {
       toggle_mute();
     } else if (int d = digit(k & ~shifted)) {

@@ -39,10 +39,6 @@ static const int menu_targets = sizeof menu_order / sizeof menu_order[0];
 int menu_focus = 0;
 static int back_focus = 0;
 
-static const char rules_said[] =
-    "Rules. You and the computer take turns picking cherries from the tree, you first. Each turn, take 1 to "
-    "level plus 1 cherries: 1 or 2 on level 1, 1 to 3 on level 2, 1 to 4 on level 3. Whoever takes the last "
-    "cherry wins the level, and winning a level opens the next one.";
 static const char info_said[] =
     "Info. Last Cherry is a game of Nim. Tip: leave the computer a multiple of level plus 2 cherries: of 3 on "
     "level 1, of 4 on level 2, of 5 on level 3. Then whatever it takes, you can bring the heap down to the "

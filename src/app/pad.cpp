@@ -5,8 +5,6 @@
 // rest at one end.
 #include <allegro.h>
 
-#include <chrono>
-
 #include "app/app.h"
 
 namespace lc {
@@ -15,10 +13,10 @@ static bool calibrated = false;
 static bool steering[MAX_JOYSTICK_STICKS];  // sticks that rest in the middle
 static bool was_down[MAX_JOYSTICK_BUTTONS];
 static int was_dir = 0;  // go_* held at the last look, or 0
-static std::chrono::steady_clock::time_point next_repeat;
+static int next_repeat = 0;  // now_ms() of the next repeat
 
 // A held direction repeats, as a held arrow key does.
-static const std::chrono::milliseconds repeat_after(400), repeat_every(150);
+static const int repeat_after = 400, repeat_every = 150;
 
 static int direction(const JOYSTICK_INFO &j) {
   for (int s = 0; s < j.num_sticks && s < MAX_JOYSTICK_STICKS; s++) {
@@ -37,37 +35,53 @@ static bool down(const JOYSTICK_INFO &j, int which) {
   return b < j.num_buttons && j.button[b].b;
 }
 
-int pad_presses(int *out, int max) {
-  if (num_joysticks < 1) return 0;
+// Looks at the pad: false before the first look, which learns how it rests.
+// fresh: the buttons pressed since the last look.
+static bool look(bool *fresh) {
+  if (num_joysticks < 1) return false;
   poll_joystick();
   const JOYSTICK_INFO &j = joy[0];
-  int n = 0;
+  bool seen = calibrated;
   if (!calibrated) {
     for (int s = 0; s < MAX_JOYSTICK_STICKS; s++) {
       steering[s] = s < j.num_sticks;
       for (int a = 0; a < j.stick[s].num_axis && steering[s]; a++)
         steering[s] = !j.stick[s].axis[a].d1 && !j.stick[s].axis[a].d2;
     }
-    for (int b = 0; b < MAX_JOYSTICK_BUTTONS; b++) was_down[b] = b < j.num_buttons && j.button[b].b;
     was_dir = direction(j);
     calibrated = true;
-    return 0;
   }
-  auto now = std::chrono::steady_clock::now();
-  int dir = direction(j);
+  for (int b = 0; b < MAX_JOYSTICK_BUTTONS; b++) {
+    bool now = b < j.num_buttons && j.button[b].b;
+    fresh[b] = seen && now && !was_down[b];
+    was_down[b] = now;
+  }
+  return seen;
+}
+
+int pad_presses(int *out, int max) {
+  bool fresh[MAX_JOYSTICK_BUTTONS];
+  if (!look(fresh)) return 0;
+  int n = 0, now = now_ms();
+  int dir = direction(joy[0]);
   if (dir && dir != was_dir) {
     out[n++] = dir;
     next_repeat = now + repeat_after;
-  } else if (dir && now >= next_repeat) {
+  } else if (dir && static_cast<int>(static_cast<unsigned>(now) - static_cast<unsigned>(next_repeat)) >= 0) {
     out[n++] = dir;
     next_repeat = now + repeat_every;
   }
   was_dir = dir;
-  int south = pad_button[pad_south];
-  bool a = down(j, pad_south);
-  if (a && !was_down[south] && n < max) out[n++] = do_act;
-  for (int b = 0; b < MAX_JOYSTICK_BUTTONS; b++) was_down[b] = b < j.num_buttons && j.button[b].b;
+  if (fresh[pad_button[pad_south]] && n < max) out[n++] = do_act;
   return n;
+}
+
+bool pad_pressed() {
+  bool fresh[MAX_JOYSTICK_BUTTONS];
+  if (!look(fresh)) return false;
+  for (bool f : fresh)
+    if (f) return true;
+  return false;
 }
 
 bool pad_held(int which) { return num_joysticks >= 1 && calibrated && down(joy[0], which); }

@@ -11,6 +11,10 @@
 namespace lc {
 
 const char match_screen[] = "";  // a match tells its level instead
+const char rules_said[] =
+    "Rules. You and the computer take turns picking cherries from the tree, you first. Each turn, take 1 to "
+    "level plus 1 cherries: 1 or 2 on level 1, 1 to 3 on level 2, 1 to 4 on level 3. Whoever takes the last "
+    "cherry wins the level, and winning a level opens the next one.";
 
 static std::string said;             // this frame's sentences
 const char *shown = nullptr;  // the screen last told
@@ -80,6 +84,13 @@ void tell_match(const char *const *names, int focus) {
   screen_and_focus(match_screen, names, focus);
   was = {level, balls, cnt};
   flush();
+}
+
+// The rules over a match say what the rules screen says, each time they come up.
+void tell_rules(bool up) {
+  static bool was_up = false;
+  if (up && !was_up) tell(rules_said);
+  was_up = up;
 }
 
 static const char *const view_names[] = {"intro", "menu", "rules", "info", "match", "finale"};

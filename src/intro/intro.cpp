@@ -30,13 +30,14 @@ int birdie(int period, int n, int dx, int dy) {
   return next;
 }
 
-// Returns with the key that ended it still in the buffer.
+// Returns with the key that ended it still in the buffer; a gamepad's button
+// ends it too.
 void show_intro() {
   SAMPLE *loop = dat_sample(DAT_INTRO_LOOP), *cue = dat_sample(DAT_INTRO_CUE);
   play_sample(loop, 250, 0, 2000, 1);
   play_sample(cue, 255, 0, 1000, 0);
   int clock = 0;
-  while (!keypressed() && !closing) {
+  while (!keypressed() && !pad_pressed() && !closing) {
     if (clock <= 6599) {
       draw_sprite(buf1, i1, 0, 0);
     } else if (clock == 6600) {

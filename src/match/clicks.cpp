@@ -59,17 +59,23 @@ void aim_match(int &x, int &y) {
 
 // Whether a second press lands where the pending first one did. A mouse's
 // double click may land anywhere; a finger's second tap makes a double tap
-// only on the same fruit, or with both taps on no fruit a fingertip apart
-// at most: two fruit tapped at a finger's pace are two taps.
-bool same_place(int x1, int y1, int x2, int y2) {
+// only on the same fruit (a tap beside a fruit, aimed at it, counts as on
+// it), or with both taps landed on no fruit a fingertip apart at most: two
+// fruit tapped at a finger's pace are two taps, and two taps in an emptied
+// cell are one double tap wherever each alone would have been aimed.
+bool same_place(const landing &a, const landing &b) {
   if (!finger) return true;
-  int a = fruit_at(x1, y1), b = fruit_at(x2, y2);
-  if (a >= 0 || b >= 0) return a == b;
-  return std::hypot(static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)) <= fingertip();
+  if (fruit_at(a.x, a.y) < 0 && fruit_at(b.x, b.y) < 0)
+    return std::hypot(static_cast<float>(b.x - a.x), static_cast<float>(b.y - a.y)) <= fingertip();
+  return fruit_at(a.aim_x, a.aim_y) == fruit_at(b.aim_x, b.aim_y);
 }
+
+// Where the pending first press landed.
+static int landed_x = 0, landed_y = 0;
 
 void play() {
   pointer_at(mx, my);
+  const int x = mx, y = my;
   aim_match(mx, my);
   if (player == 2) {
     player = 1;
@@ -85,12 +91,14 @@ void play() {
     while ((mouse_b & 1) && !closing) release_turn();
     // A tap elsewhere decides the pending one as a single tap at once and
     // starts its own.
-    if (starttime != 0 && !same_place(max, may, mx, my)) singleclick(max, may);
+    if (starttime != 0 && !same_place({landed_x, landed_y, max, may}, {x, y, mx, my})) singleclick(max, may);
     click_start = 1;
     if (starttime == 0) {
       starttime = xx;
       max = mx;
       may = my;
+      landed_x = x;
+      landed_y = y;
       clicked = 1;
     } else {
       clicked = 2;

@@ -53,10 +53,14 @@ bool in_click_zone(int x, int y);
 // Moves a finger's press on no target to the nearest fruit still on the
 // tree or match button within reach (app.h: aim).
 void aim_match(int &x, int &y);
-// Whether a press at (x2, y2) makes a double click with the pending click
-// at (x1, y1): anywhere for a mouse; for a finger, on the same fruit still
-// on the tree, or both on none within a fingertip of each other.
-bool same_place(int x1, int y1, int x2, int y2);
+// Where a press landed, and where it was aimed (aim_match).
+struct landing {
+  int x, y, aim_x, aim_y;
+};
+// Whether press b makes a double click with the pending press a: anywhere
+// for a mouse; for a finger, on the same fruit still on the tree, or both
+// landed on none within a fingertip of each other.
+bool same_place(const landing &a, const landing &b);
 // One pass of the wait for the button's release: nothing on the desktop; in
 // the browser, a turn for the page (one file per platform: turn_*.cpp).
 void release_turn();

@@ -17,6 +17,10 @@ const rect match_rects[match_area_count] = {
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
 bool rules_kept = false;
+// The keys' focus on Rules shows them; Space or Enter puts them away until
+// the focus leaves Rules, and an Enter that did is no restart while held.
+static bool rules_away = false;
+static bool enter_spent = false;
 static bool finale = false;  // the last level won: S plays again
 bool was_down = true;
 int match_focus = 0;
@@ -58,6 +62,7 @@ void startup() {
   rules_kept = false;
   was_down = true;
   match_focus = on_tree;
+  rules_away = false;
   finale = false;
   opened(match_view);
   let_go();
@@ -65,11 +70,26 @@ void startup() {
   }
 }
 
+// The hint of the controls for the keys, the gamepad or a finger, and the
+// keys' focus; under the result panels, which the keys' S, R and Esc answer.
+static void hint_and_focus() {
+  if (keyed)
+    draw_sprite(ref, padded ? padnote : keynote[level], 640, 444);
+  else if (finger)
+    draw_sprite(ref, tapnote, 640, 444);
+  if (keyed) draw_focus(ref, target(match_focus));
+}
+
 // A request to close is heeded after the result block, so that a win
 // confirmed in the frame before is saved first.
+static bool rules_by_keys() { return keyed && match_focus == on_rules && !rules_away; }
+
 bool match_frame() {
   if (esc_down()) return false;
-  if (restart_down()) reset(level);
+  bool enter = key[KEY_ENTER] || key[KEY_ENTER_PAD];
+  if (!enter) enter_spent = false;
+  if (enter && rules_by_keys()) rules_away = enter_spent = true;
+  if (key[KEY_R] || pad_held(pad_start) || (enter && !enter_spent)) reset(level);
   // The frame's sample picks the buttons and the pointer's look; mx, my from
   // the last input step place the highlight and the pointer. A button the
   // keys press is pressed in its middle.
@@ -77,20 +97,20 @@ bool match_frame() {
   pointer_at(fx, fy);
   aim_match(fx, fy);
   steer(match_targets, match_targets, match_focus, false, true);
+  if (!keyed || match_focus != on_rules) rules_away = false;
+  // Space on Rules shows or puts away the rules, and presses nothing else.
+  if (asked.act && match_focus == on_rules) rules_away = !rules_away, asked.act = false;
   bool key_press = asked.act && match_focus != on_tree;
   if (key_press) centre(target(match_focus), fx, fy);
   stretch_sprite(ref, dat_bitmap(DAT_GAME_BACKGROUND), 0, 0, 800, 600);
+  // A finger cannot hover: the Rules button says to tap it.
+  if (finger) draw_sprite(ref, rules_tap, 31, 364);
   draw_sprite(ref, rem[level], 742, 347);
   draw_sprite(ref, rem[balls], 76, 518);
   draw_sprite(ref, rem[xt], 76, 432);
   // The keys leave the mouse where it was: it points at nothing meanwhile.
   redraw(keyed ? -1 : mx, keyed ? -1 : my);
-  if (keyed)
-    draw_sprite(ref, padded ? padnote : keynote[level], 640, 444);
-  else if (finger)
-    draw_sprite(ref, tapnote, 640, 444);
-  // Under the result panels, which the keys' S, R and Esc answer.
-  if (keyed) draw_focus(ref, target(match_focus));
+  hint_and_focus();
   tell_match(match_names, match_focus);
 
   bool down = press_acts(fx, fy) || key_press;
@@ -132,11 +152,15 @@ bool match_frame() {
   }
   if (closing) return false;
 
-  bool hover = keyed ? match_focus == on_rules : inside(match_rects[match_rules], mx, my);
-  if (rules_kept || hover) {
+  bool hover = keyed ? rules_by_keys() : inside(match_rects[match_rules], mx, my);
+  bool rules_up = rules_kept || hover;
+  if (rules_up) {
     stretch_sprite(ref, dat_bitmap(DAT_RULES_SCREEN), 0, 0, 800, 600);
     if (!finger && !keyed) draw_sprite(ref, cur, mx, my);
+    // The keys' player sees where the focus is, and what the keys do.
+    if (keyed) hint_and_focus();
   }
+  tell_rules(rules_up);
   draw_muted(ref);
   // A finger needs no arrow: it is where the player looks.
   if (!finger && !keyed) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);

@@ -171,8 +171,9 @@ class Session:
         if command is None:
             command = ("wine", "lastcherry.exe") if self.wine else ("./lastcherry",)
         env = dict(self.env)
-        if path_extra:
-            env["PATH"] = path_extra + ":" + env["PATH"]
+        # The web link never reaches a real browser: a stand-in records it
+        # (Wine's winebrowser hands the address to xdg-open too).
+        env["PATH"] = (path_extra or self.stand_in_browser()[0]) + ":" + env["PATH"]
         for f in (getattr(self, "out", None), getattr(self, "err", None)):
             if f:
                 f.close()  # of an earlier start in this session
@@ -271,6 +272,28 @@ class Session:
         gap = 0.06
         self.xdo("mousedown", 1, "sleep", self.double_hold, "mouseup", 1, "sleep", gap,
                  "mousedown", 1, "sleep", self.double_hold, "mouseup", 1)
+        time.sleep(0.1)
+
+    def links_opened(self, at_least=0):
+        """How many times the web link opened the browser, once at least
+        that many came (Wine's takes about a second) and no more for 1.5 s."""
+        record = os.path.join(self.tmp, "launches")
+        end, seen, settled = time.time() + 10, -1, time.time()
+        while time.time() < end:
+            now = sum(1 for _ in open(record)) if os.path.exists(record) else 0
+            if now != seen:
+                seen, settled = now, time.time()
+            if seen >= at_least and time.time() - settled > 1.5:
+                break
+            time.sleep(0.1)
+        return seen
+
+    def hold_key(self, name, seconds):
+        """Holds a key down for seconds: the X server repeats it meanwhile, as
+        a keyboard held down does."""
+        self.xdo("keydown", name)
+        time.sleep(seconds)
+        self.xdo("keyup", name)
         time.sleep(0.1)
 
     def key(self, name, hold=None, after=0.1):

@@ -99,3 +99,20 @@ def locked_levels(shot):
         if difference(shot, compose(menu, (lock, x, y)), box) < difference(shot, menu, box):
             locked.add(level)
     return locked
+
+
+HINT_AT = (640, 444)  # the note over the match's hint of the controls
+HINTS = ("hint-keys1.gif", "hint-keys2.gif", "hint-keys3.gif", "hint-pad.gif", "hint-tap.gif")
+
+
+def hint_shown(shot):
+    """Which note over the match's hint of the controls shot shows, the
+    closest of them all (the keys' notes of the three levels differ in one
+    digit), or None when none shows."""
+    best = min(HINTS, key=lambda name: sprite_difference(shot, picture(name), *HINT_AT))
+    return best if shows(shot, picture(best), *HINT_AT) else None
+
+
+def closest_hint(shot, level):
+    """Whether shot shows the keys' note of that level, and not another's."""
+    return hint_shown(shot) == "hint-keys%d.gif" % level

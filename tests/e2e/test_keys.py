@@ -16,6 +16,7 @@ PLAY, LEVEL3 = (230, 420, 444, 445), (505, 491, 622, 521)
 RULES_BUTTON, INFO_BUTTON = (230, 456, 444, 481), (230, 492, 444, 519)
 RULES_BACK, INFO_BACK = (580, 525, 699, 551), (430, 515, 599, 539)
 RESTART, BACK = (649, 399, 780, 430), (654, 504, 780, 530)
+MATCH_RULES, MENU_LINK = (21, 336, 125, 380), (632, 565, 762, 574)
 HINT_AT = (640, 444)  # the note over the mouse's hint of the controls
 MUTED_AT = (762, 6)
 
@@ -162,6 +163,89 @@ class Keys(unittest.TestCase):
             (left, right), rate = s.heard()
             loudest = max(abs(left).max(initial=0), abs(right).max(initial=0))
             self.assertLess(loudest, 0.01, "sound while it was off")
+
+
+class HeldKeys(unittest.TestCase):
+    """A key held down for a second and a half, while the system repeats it:
+    what it presses acts once; only the arrows and Tab move on."""
+
+    def test_space_held_on_the_link_opens_it_once(self):
+        with Player() as s:
+            to_menu(s)
+            for k in ("Down", "Down", "Down", "Down", "Right"):  # Play, then down to Exit, the link beside it
+                s.key(k, after=0.15)
+            self.assertTrue(focused(s.shot(), MENU_LINK))
+            s.hold_key("space", 1.5)
+            self.assertEqual(s.links_opened(1), 1)
+            self.assertTrue(s.alive())
+
+    def test_space_held_on_rules_opens_them_and_stays(self):
+        with Player() as s:
+            to_menu(s)
+            for k in ("Tab", "Tab", "Tab"):
+                s.key(k, after=0.15)
+            s.hold_key("space", 1.5)
+            time.sleep(0.4)
+            shot = s.shot()
+            self.assertTrue(look.matches(shot, look.archive_picture("RULES_SCREEN"), look.MENU_TOP))
+            self.assertTrue(focused(shot, RULES_BACK))
+            s.key("space", after=0.4)
+            self.assertIsNotNone(look.locked_levels(s.shot()), "the next press is Back")
+
+    def test_space_held_on_back_leaves_the_match_for_the_menu(self):
+        with Player() as s:
+            to_menu(s)
+            s.key("Down", after=0.15)
+            s.key("space", after=0.8)
+            m = KeyMatch(self, s, 1)
+            for k in ("Tab", "Tab", "Tab"):  # Rules, Restart, Back
+                s.key(k, after=0.15)
+            self.assertTrue(focused(s.shot(), BACK))
+            s.hold_key("space", 1.5)
+            time.sleep(0.8)
+            shot = s.shot()
+            self.assertIsNotNone(look.locked_levels(shot), "in the menu")
+            self.assertTrue(focused(shot, PLAY), "the menu's focus as it was left")
+            self.assertEqual(m.level, 1)
+
+    def test_m_held_turns_the_sound_off_or_on_once(self):
+        with Player() as s:
+            to_menu(s)
+            for seconds, off in ((1.5, True), (1.2, False), (1.0, True)):
+                s.hold_key("m", seconds)
+                time.sleep(0.3)
+                self.assertEqual(look.shows(s.shot(), look.picture("muted.gif"), *MUTED_AT), off,
+                                 "held %.1f s" % seconds)
+
+    def test_rules_over_a_match_show_the_focus_and_go_by_space_or_enter(self):
+        """Tab to Rules: the rules cover the match, with the focus ring and the
+        keys' hint over them; Space or Enter puts them away and presses
+        nothing behind them (no take, no restart); Esc still leaves."""
+        with Player() as s:
+            to_menu(s)
+            s.key("Down", after=0.15)
+            s.key("space", after=0.8)
+            Match(self, s, 1)
+            from test_match import fruit_shown
+            s.key("2", after=0.2)
+            s.key("Tab", after=0.4)
+            shot = s.shot()
+            rules = look.archive_picture("RULES_SCREEN")
+            self.assertTrue(look.matches(shot, rules, look.MENU_TOP))
+            self.assertTrue(focused(shot, MATCH_RULES))
+            self.assertTrue(look.closest_hint(shot, 1), "the keys' hint of level 1 over the rules")
+            for k in ("space", "Return"):
+                s.key(k, after=0.4)
+                shot = s.shot()
+                self.assertFalse(look.matches(shot, rules, look.MENU_TOP), "%s put the rules away" % k)
+                self.assertTrue(focused(shot, MATCH_RULES))
+                self.assertEqual([fruit_shown(shot, 1, slot) for slot in (9, 8)], ["selected"] * 2,
+                                 "%s took or restarted nothing" % k)
+                if k == "space":
+                    s.key("space", after=0.4)  # and brings them back
+                    self.assertTrue(look.matches(s.shot(), rules, look.MENU_TOP))
+            s.key("Escape", after=0.5)
+            self.assertIsNotNone(look.locked_levels(s.shot()))
 
 
 def grey_difference(a, b, box):

@@ -95,6 +95,11 @@ const sequence sequences[] = {
     {"finger_400_ms_gap_is_two_single_taps",
      {{1000, s0x, s0y, true}, {1390, s0x, s0y, false}, {1400, s1x, s1y, true}, {1701, s1x, s1y, false}},
      {{0, 1}, {1, 1}}, 2, 10, 1, false, {click, click}, true},
+    // The step before the second press measured exactly 120 ms: still a double click.
+    {"second_press_when_120_ms_were_measured_still_doubles",
+     {{1000, s0x, s0y, true}, {1200, s0x, s0y, false},
+      {2000, s1x, s1y, true}, {2120, s1x, s1y, false}, {2130, s1x, s1y, true}},
+     {{0, 2}, {1, 0}}, 1, 9, 2, false, {click, pick}},
     {"mouse_200_ms_gap_is_two_single_clicks",
      {{1000, s0x, s0y, true}, {1190, s0x, s0y, false}, {1200, s1x, s1y, true}, {1321, s1x, s1y, false}},
      {{0, 1}, {1, 1}}, 2, 10, 1, false, {click, click}},
@@ -212,6 +217,9 @@ const place below_slot1 = {"beside the same fruit", s1x, 536};  // aimed at slot
 const place empty_tree = {"empty tree", offx, offy};
 const place empty_near = {"empty tree 60 px on", offx + 60, offy};
 const place empty_far = {"empty tree 80 px on", offx + 80, offy};
+// On the fruit's edge, and beside it on the empty tree 47 px away, out of
+// any fruit's reach.
+const place slot0_edge = {"fruit edge", 230, 485}, beside_slot0 = {"empty tree 47 px on", 215, 440};
 
 struct tap_pair {
   place first, second;
@@ -236,6 +244,8 @@ const tap_pair tap_pairs[] = {
     {empty_tree, empty_near, 100, true, takes, {}, {}},
     {empty_tree, empty_near, 250, true, takes, {}, {}},
     {empty_tree, empty_near, 400, true, two_taps, {}, {}},
+    {slot0_edge, beside_slot0, 100, true, two_taps, {0}, {click}},
+    {beside_slot0, slot0_edge, 100, true, two_taps, {0}, {click}},
     {empty_tree, empty_far, 250, true, two_taps, {}, {}},
     {on_slot0, on_slot1, 100, false, takes, {}, {}},
     {on_slot0, on_slot1, 200, false, two_taps, {0, 1}, {click, click}},
@@ -283,6 +293,24 @@ TEST_F(input_step, finger_fruit_then_a_double_tap_on_the_tree_takes_it) {
   EXPECT_EQ(lc::balls, 9);
   EXPECT_EQ(lc::player, 2);
   EXPECT_EQ(sounds(), (std::vector<std::string>{click, pick}));
+}
+
+// Two taps a couple of pixels apart in a cell the computer emptied, on the
+// line between the two fruit above it: each alone would go to a different
+// one, but together they are a double tap where the finger landed.
+TEST_F(input_step, finger_double_tap_in_an_emptied_cell) {
+  lc::finger = true;
+  lc::css_px = 1 / 0.65f;
+  lc::arr[0] = 1, lc::cnt = 1;  // chosen before
+  lc::arr[1] = 2, lc::balls = 9;  // emptied by the computer
+  run({1000, 344, 505, true});
+  run({1100, 344, 505, false});
+  run({1150, 346, 505, true});
+  EXPECT_EQ(lc::player, 2) << "taken";
+  EXPECT_EQ(lc::arr[0], 2);
+  EXPECT_EQ(lc::arr[4], 0);
+  EXPECT_EQ(lc::arr[5], 0);
+  EXPECT_EQ(lc::balls, 8);
 }
 
 // Near taps: a finger's press on no fruit and no button acts on the nearest

@@ -88,7 +88,9 @@ void game_fixture::SetUp() {
   hold_over();
   rules_kept = false;
   was_down = false;
-  // No key pressed, no gamepad, the sound on, no focus.
+  // No key pressed (every key let go, as the keyboard would tell it), no
+  // gamepad, the sound on, no focus.
+  for (int k = 1; k < KEY_MAX; k++) key_event(k | 0x80);
   forget_keys();
   keyed = padded = false;
   let_go();

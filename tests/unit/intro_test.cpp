@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "fixture.h"
 
 namespace {
@@ -132,6 +134,25 @@ TEST_F(intro, key_waiting_on_entry) {
   EXPECT_EQ(sounds(), (std::vector<std::string>{loop, cue}));
   EXPECT_EQ(stopped(), (std::vector<std::string>{"loop", "cue"}));
   EXPECT_EQ(lc::pos1, 100);
+}
+
+// Any button of a gamepad ends the intro, as any key does: the pad at rest
+// lets it run, a button pressed ends it after that frame.
+TEST_F(intro, a_gamepad_button_ends_it) {
+  num_joysticks = 1;
+  joy[0].num_sticks = 0;
+  joy[0].num_buttons = 12;
+  for (int b = 0; b < 12; b++) joy[0].button[b].b = 0;
+  seams::on_rest = [&](unsigned) {
+    frames.push_back({});
+    if (frames.size() == 3) joy[0].button[3].b = 1;  // Y, which means nothing else
+    if (frames.size() == 20) lc::closing = SIGTERM;  // it never ended: let the test fail, not hang
+  };
+  lc::show_intro();
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_EQ(stopped(), (std::vector<std::string>{"loop", "cue"}));
+  joy[0].button[3].b = 0;
+  num_joysticks = 0;
 }
 
 struct beat {

@@ -17,10 +17,13 @@ namespace {
 const std::string click = "click 255 0 1000 0";
 const std::string pick = "pick 255 1 1000 0";
 
+// Each key pressed and let go; a negative one with Shift held at the press.
 void keys(std::initializer_list<int> scancodes) {
   for (int k : scancodes) {
-    lc::key_event(k);
-    lc::key_event(k | 0x80);
+    key[KEY_LSHIFT] = k < 0;
+    lc::key_event(k < 0 ? -k : k);
+    key[KEY_LSHIFT] = 0;
+    lc::key_event((k < 0 ? -k : k) | 0x80);
   }
 }
 
@@ -54,6 +57,7 @@ const tree_case tree_cases[] = {
     {"up_stops_at_the_limit", 1, {}, {}, {KEY_UP, KEY_UP, KEY_UP}, {8, 9}, false, {click}},
     {"down_puts_back_the_lowest", 2, {}, {3, 12, 14}, {KEY_DOWN}, {12, 14}, false, {click}},
     {"down_at_none_does_nothing", 1, {}, {}, {KEY_DOWN}, {}, false, {}},
+    {"down_puts_back_the_last", 1, {}, {9}, {KEY_DOWN}, {}, false, {click}},
     {"space_takes", 1, {}, {8, 9}, {KEY_SPACE}, {}, true, {pick}},
     {"digit_then_space", 3, {}, {}, {KEY_1, KEY_SPACE}, {}, true, {click, pick}},
     {"space_with_nothing_chosen_does_nothing", 1, {}, {}, {KEY_SPACE}, {}, false, {}},
@@ -146,11 +150,119 @@ TEST_F(keys_on, the_focus_comes_with_a_key_and_goes_with_the_mouse) {
   EXPECT_EQ(picture_at(lc::ref, 645, 450), lc::dat_bitmap(DAT_GAME_BACKGROUND));
 }
 
-// A finger sees its own hint.
-TEST_F(keys_on, a_finger_sees_the_taps_hint) {
-  lc::finger = true;
+// Moving the mouse, or pressing its button where it rests, puts the focus
+// away; a key pressed while the mouse rests keeps it.
+TEST_F(keys_on, the_mouse_moved_or_pressed_in_place_puts_the_focus_away) {
+  struct mouse_case {
+    const char *name;
+    int dx;
+    int button;
+    bool keyed;
+  };
+  const mouse_case cases[] = {
+      {"resting", 0, 0, true}, {"moved", 1, 0, false}, {"pressed_in_place", 0, 1, false}};
+  for (const mouse_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    lc::reset(1);
+    lc::keyed = false;
+    mouse_x = 700, mouse_y = 100, mouse_b = 0;
+    keys({KEY_TAB});
+    EXPECT_TRUE(lc::match_frame());
+    ASSERT_TRUE(lc::keyed);
+    mouse_x += c.dx;
+    mouse_b = c.button;
+    EXPECT_TRUE(lc::match_frame());
+    mouse_b = 0;
+    EXPECT_EQ(lc::keyed, c.keyed);
+    EXPECT_EQ(picture_at(lc::ref, 645, 450) == lc::keynote[1], c.keyed) << "the keys' hint";
+  }
+}
+
+// Enter in a match restarts the level, as R does, whatever has the focus;
+// in a game played by the mouse it shows no focus.
+TEST_F(keys_on, enter_in_a_match_restarts_and_shows_no_focus) {
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "Back focused" : "mouse game");
+    lc::reset(1);
+    lc::keyed = false;
+    mouse_x = 700, mouse_y = 100;
+    if (focused) {
+      keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB});  // shown on the tree, then Rules, Restart, Back
+      EXPECT_TRUE(lc::match_frame());
+    }
+    lc::arr[9] = 1, lc::cnt = 1;
+    seams::clear();
+    key[KEY_ENTER] = 1;
+    keys({KEY_ENTER});
+    EXPECT_TRUE(lc::match_frame()) << "still in the match";
+    key[KEY_ENTER] = 0;
+    EXPECT_TRUE(chosen().empty()) << "restarted";
+    EXPECT_EQ(lc::keyed, focused);
+    EXPECT_TRUE(sounds().empty()) << "no button pressed";
+  }
+}
+
+// Space on a focused button presses that button only: the choice on the
+// tree stays chosen, not taken.
+TEST_F(keys_on, space_on_a_button_leaves_the_choice_on_the_tree) {
+  lc::reset(1);
+  mouse_x = 700, mouse_y = 100;
+  keys({KEY_2, -KEY_TAB});  // chosen; then Shift+Tab from the tree round to the web link
   EXPECT_TRUE(lc::match_frame());
-  EXPECT_EQ(picture_at(lc::ref, 645, 450), lc::tapnote);
+  keys({KEY_SPACE});
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_EQ(seams::wait_spawned(), 1u) << "the link opened";
+  EXPECT_EQ(lc::player, 1) << "no take";
+  EXPECT_EQ(chosen(), (std::vector<int>{8, 9}));
+}
+
+// Tab to Rules shows the rules over the match, with the focus and the keys'
+// hint over them; Space or Enter puts them away (the focus stays on Rules)
+// and acts on nothing behind them; Space brings them back.
+TEST_F(keys_on, rules_over_a_match_by_the_keys) {
+  auto rules_up = [] { return picture_at(lc::ref, 742, 347) == lc::dat_bitmap(DAT_RULES_SCREEN); };
+  auto ring_on_rules = [] { return picture_at(lc::ref, 19, 334) == lc::ring; };
+  lc::reset(1);
+  mouse_x = 700, mouse_y = 100;
+  keys({KEY_2, KEY_TAB});
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(rules_up());
+  EXPECT_TRUE(ring_on_rules()) << "the focus over the rules";
+  EXPECT_EQ(picture_at(lc::ref, 645, 450), lc::keynote[1]) << "the hint over the rules";
+  seams::clear();
+  keys({KEY_SPACE});
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_FALSE(rules_up());
+  EXPECT_TRUE(ring_on_rules());
+  keys({KEY_SPACE});
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(rules_up()) << "Space again";
+  key[KEY_ENTER] = 1;
+  keys({KEY_ENTER});
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(lc::match_frame()) << "Enter still held";
+  key[KEY_ENTER] = 0;
+  EXPECT_FALSE(rules_up());
+  EXPECT_EQ(chosen(), (std::vector<int>{8, 9})) << "no restart behind the rules";
+  EXPECT_EQ(lc::player, 1) << "no take";
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(lc::match_frame());
+  key[KEY_ENTER] = 1;
+  keys({KEY_ENTER});
+  EXPECT_TRUE(lc::match_frame());
+  key[KEY_ENTER] = 0;
+  EXPECT_TRUE(chosen().empty()) << "with the rules away, Enter restarts";
+}
+
+// A finger sees its own hint, and the Rules button says to tap it, not to
+// hover; a mouse sees the match as it always was.
+TEST_F(keys_on, a_finger_sees_the_taps_hint_and_how_to_open_the_rules) {
+  for (bool finger : {false, true}) {
+    lc::finger = finger;
+    EXPECT_TRUE(lc::match_frame());
+    EXPECT_EQ(picture_at(lc::ref, 645, 450), finger ? lc::tapnote : lc::dat_bitmap(DAT_GAME_BACKGROUND));
+    EXPECT_EQ(picture_at(lc::ref, 35, 368), finger ? lc::rules_tap : lc::dat_bitmap(DAT_GAME_BACKGROUND));
+  }
 }
 
 // The menu: the first key shows the focus on Play; the arrows move over the
@@ -176,6 +288,14 @@ const menu_keys_case menu_keys_cases[] = {
     {"space_on_open_level2", 2, {KEY_TAB, KEY_DOWN, KEY_RIGHT, KEY_SPACE}, 0, 0, 2},
     {"locked_level2_takes_the_focus_and_starts_nothing", 0, {KEY_TAB, KEY_DOWN, KEY_RIGHT, KEY_SPACE}, 505, 453,
      0},
+    // The first press only shows where the focus is: it presses nothing.
+    {"first_space_only_shows_play", 0, {KEY_SPACE}, 230, 420, 0},
+    {"first_enter_only_shows_play", 0, {KEY_ENTER}, 230, 420, 0},
+    {"tab_goes_round_to_play", 0, {KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB},
+     230, 420, 0},
+    {"right_stops_at_the_rows_end", 0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, 505, 414, 0},
+    {"down_reaches_exit_and_stops", 0, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}, 310, 555, 0},
+    {"right_of_exit_is_the_link", 0, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT}, 632, 565, 0},
 };
 
 class menu_keys : public game_fixture, public testing::WithParamInterface<menu_keys_case> {
@@ -194,9 +314,7 @@ TEST_P(menu_keys, focus_and_press) {
   mouse_x = 100, mouse_y = 100;
   EXPECT_TRUE(lc::menu_frame());
   for (int k : p.presses) {
-    key[KEY_LSHIFT] = k < 0;  // held at the press, let go before the frame
-    keys({k < 0 ? -k : k});
-    key[KEY_LSHIFT] = 0;
+    keys({k});  // Shift held at the press, let go before the frame
     EXPECT_TRUE(lc::menu_frame());
     key[KEY_ESC] = 0;
   }
@@ -256,9 +374,10 @@ void set_pad(const pad_state &s) {
     joy[0].stick[s.stick].axis[1].d1 = s.y < 0, joy[0].stick[s.stick].axis[1].d2 = s.y > 0;
   }
   for (int b = 0; b < 12; b++) joy[0].button[b].b = 0;
-  joy[0].button[lc::pad_button[lc::pad_south]].b = s.a;
-  joy[0].button[lc::pad_button[lc::pad_back]].b = s.b;
-  joy[0].button[lc::pad_button[lc::pad_start]].b = s.start;
+  // An Xbox-style pad, as Linux's and Windows' drivers number it.
+  joy[0].button[0].b = s.a;
+  joy[0].button[1].b = s.b;
+  joy[0].button[7].b = s.start;
 }
 
 TEST_F(keys_on, gamepad_moves_chooses_takes_and_goes_back) {
@@ -289,6 +408,33 @@ TEST_F(keys_on, gamepad_moves_chooses_takes_and_goes_back) {
   EXPECT_TRUE(chosen().empty());
   set_pad({-1, 0, 0, false, true, false});  // B: back
   EXPECT_FALSE(lc::match_frame());
+  num_joysticks = 0;
+}
+
+// A stick held: one move at once, then a repeat after 400 ms and every
+// 150 ms after that, as a held arrow key.
+TEST_F(keys_on, a_held_stick_repeats_after_400_ms_then_every_150) {
+  const pad_state rest = {-1, 0, 0, false, false, false}, down = {0, 0, 1, false, false, false};
+  lc::menu_focus = 0;
+  lc::esc_from_before = false;
+  mouse_x = 100, mouse_y = 100;
+  set_pad(rest);
+  seams::now_ms = 1000;
+  EXPECT_TRUE(lc::menu_frame());
+  keys({KEY_TAB});  // the focus shows on Play
+  EXPECT_TRUE(lc::menu_frame());
+  struct at {
+    int ms, focus;
+  };
+  // Down moves two targets a row: Play 0, Rules 2, Info 4, Exit 6.
+  const at held[] = {{0, 2}, {399, 2}, {400, 4}, {549, 4}, {550, 6}};
+  set_pad(down);
+  for (const at &a : held) {
+    seams::now_ms = 2000 + a.ms;
+    EXPECT_TRUE(lc::menu_frame());
+    EXPECT_EQ(lc::menu_focus, a.focus) << a.ms << " ms after the push";
+  }
+  set_pad(rest);
   num_joysticks = 0;
 }
 

@@ -15,6 +15,7 @@ std::vector<std::string> file_steps;
 int timers = 0;
 std::vector<std::string> said;
 std::vector<int> volumes;
+int now_ms = 0;
 // The Windows build starts the browser from a thread of its own.
 static std::mutex launch_lock;
 std::function<void(unsigned)> on_rest;
@@ -34,6 +35,7 @@ void clear() {
   timers = 0;
   said.clear();
   volumes.clear();
+  now_ms = 0;
   on_rest = nullptr;
   on_keypressed = nullptr;
   on_play = nullptr;
@@ -76,6 +78,9 @@ void __wrap_set_volume(int digi, int) { seams::volumes.push_back(digi); }
 
 // lc::say(const char *), which the browser's page reads out.
 void __wrap__ZN2lc3sayEPKc(const char *text) { seams::said.push_back(text); }
+
+// lc::now_ms(), the clock a held stick's repeats are timed by.
+int __wrap__ZN2lc6now_msEv(void) { return seams::now_ms; }
 
 int __wrap_keypressed(void) { return seams::on_keypressed ? seams::on_keypressed() : 0; }
 

@@ -30,6 +30,8 @@ extern std::vector<std::string> said;
 extern std::vector<int> volumes;
 // Called inside each rest(): lets a test look at the screen during a pause.
 extern std::function<void(unsigned)> on_rest;
+// What lc::now_ms() answers: the game's clock stands still unless a test moves it.
+extern int now_ms;
 // Answers keypressed(); the default says no key is waiting.
 extern std::function<int()> on_keypressed;
 // Called after each play_sample() is recorded, and inside install_int():

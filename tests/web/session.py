@@ -410,6 +410,19 @@ class WebSession:
             return None
         return 0 if self.card() == "end" else 1
 
+    def links_opened(self, at_least=0):
+        """How many times the web link opened a new tab, once at least that
+        many did and no more for half a second."""
+        end, seen, settled = time.time() + 5, -1, time.time()
+        while time.time() < end:
+            now = self.page.eval("window.lastcherryLinksOpened || 0")
+            if now != seen:
+                seen, settled = now, time.time()
+            if seen >= at_least and time.time() - settled > 0.5:
+                break
+            time.sleep(0.1)
+        return seen
+
     def failure_line(self):
         return self.page.eval("document.getElementById('failure-line').textContent")
 
