@@ -467,6 +467,26 @@ TEST_F(keys_on, m_turns_the_sound_off_and_keeps_it) {
   }
 }
 
+// The rules over a match are read out whenever they come up: by the
+// mouse's hover, a finger's tap, or the keys' focus on Rules.
+TEST_F(keys_on, the_rules_over_a_match_are_said_each_time_they_show) {
+  auto rules_said = [] { return std::count(seams::said.begin(), seams::said.end(), std::string(lc::rules_said)); };
+  lc::reset(1);
+  mouse_x = 700, mouse_y = 100;
+  EXPECT_TRUE(lc::match_frame());
+  mouse_x = 60, mouse_y = 350;  // over Rules
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_EQ(rules_said(), 1);
+  mouse_x = 700, mouse_y = 100;
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(lc::match_frame());  // the pointer the input step saw has left Rules
+  keys({KEY_TAB, KEY_TAB});  // the focus shows on the tree, then Rules
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_EQ(rules_said(), 2);
+}
+
 // What a screen reader is told: the screen that opened, the focus as it
 // moves, and in a match the level, each take, the choice and the end.
 TEST_F(keys_on, sentences_through_a_level) {
