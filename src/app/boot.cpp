@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "intro/intro.h"
 #include "match/match.h"
+#include "speech/speech.h"
 
 namespace lc {
 
@@ -48,15 +49,17 @@ void start() {
   read_progress();
   read_sound();
 
-  opened(intro_view);
-  tell("Last Cherry. Press any key to begin.");
+  opened(intro_view, "Last Cherry. Press any key to begin.");
+  speak();
   // Skipped when a key pressed during loading is waiting; it runs until a
   // key or a gamepad's button.
   if (!keypressed() && !closing) show_intro();
   rest(100);
   clear_keybuf();
-  forget_keys();
-  opened(menu_view);
+  // The presses that ended the intro are not the menu's; M turns the sound
+  // off wherever it is pressed.
+  mute_keys(forget_input());
+  open_menu();
 }
 
 // When a signal closed the game, it then ends as killed by that signal, so

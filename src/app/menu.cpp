@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "files/files.h"
 #include "match/match.h"
+#include "speech/speech.h"
 #include "tolvane.h"
 
 namespace lc {
@@ -28,6 +29,9 @@ int enable3 = 0;
 bool esc_from_before = true;  // the intro comes first
 
 static int fx = 0, fy = 0;
+// This frame's press, the pointer's or the keys' on the focused target; once
+// a screen it opened has returned, the press as that screen left it.
+static bool pressed_now = false;
 
 static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
 
@@ -35,29 +39,39 @@ static bool on(menu_button b) { return inside(menu_rects[b], fx, fy); }
 // buttons beside the level buttons, Exit beside the web link.
 static const menu_button menu_order[] = {play_button, level1_button, rules_button, level2_button,
                                          info_button, level3_button, exit_button,  web_link};
-static const int menu_targets = sizeof menu_order / sizeof menu_order[0];
-int menu_focus = 0;
-static int back_focus = 0;
+static const char *menu_names[] = {"Play", "Level 1", "Rules", "Level 2, locked",
+                                   "Info", "Level 3, locked", "Exit", "What is Nim? A web page"};
+focus menu_focus = {8, 2, menu_names, true, false, 0};
+static const menu_button rules_order[] = {rules_back}, info_order[] = {info_back};
+static const char *const back_name[] = {"Back"};
+static focus rules_focus = {1, 1, back_name, true, false, 0}, info_focus = rules_focus;
 
 static const char info_said[] =
     "Info. Last Cherry is a game of Nim. Tip: leave the computer a multiple of level plus 2 cherries: of 3 on "
     "level 1, of 4 on level 2, of 5 on level 3. Then whatever it takes, you can bring the heap down to the "
     "next multiple, all the way to zero.";
-static const char *const back_name[] = {"Back"};
 
 static void click() { play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0); }
 
-// The frame's pointer, a finger's press aimed at the nearest of the screen's
-// targets (the main menu's are its buttons and link, locked levels too, so
-// that a press beside one never reaches its neighbour).
-static void look(const rect *targets, int n) {
-  pointer_at(fx, fy);
-  aim(targets, n, fx, fy);
-}
+// A finger's press is aimed at the nearest of the screen's targets (the main
+// menu's are its buttons and link, locked levels too, so that a press beside
+// one never reaches its neighbour).
+static void aim_menu(int &x, int &y) { aim(menu_rects, level3_button + 1, x, y); }
+static void aim_rules_back(int &x, int &y) { aim(&menu_rects[rules_back], 1, x, y); }
+static void aim_info_back(int &x, int &y) { aim(&menu_rects[info_back], 1, x, y); }
 
-// A press, the pointer's or the keys' on the focused target (which the
-// frame then sees pressed in its middle).
-static bool down() { return pressing() || asked.act; }
+// The frame's input: the frame position is the pointer's, or the focused
+// target's middle when the keys press it. Whether it is pressed.
+static bool look(focus &f, const menu_button *order, void (*aim_at)(int &, int &)) {
+  frame_input in = read_input(aim_at);
+  mute_keys(in.mute);
+  asks a = steer(f, in);
+  fx = in.x, fy = in.y;
+  if (a.act) centre(menu_rects[order[f.at]], fx, fy);
+  speak();
+  pressed_now = in.down || a.act;
+  return pressed_now;
+}
 
 // A finger needs no arrow: it is where the player looks; the keys show
 // their focus instead.
@@ -73,22 +87,14 @@ static void show(BITMAP *background, menu_button back) {
   draw_sprite(screen, ref, 0, 0);
 }
 
-// An information screen's frame position: the pointer's, or Back's middle
-// when the keys press it.
-static void look_back(menu_button back, const char *said) {
-  look(&menu_rects[back], 1);
-  steer(1, 1, back_focus, true, false);
-  if (asked.act) centre(menu_rects[back], fx, fy);
-  tell_screen(said, back_name, 0);
-}
-
 // Draws before it tests its back button.
 void rules_screen() {
-  opened(rules_view);
+  opened(rules_view, rules_said);
+  tell_focus(rules_focus);
   while (!esc_down() && !closing) {
-    look_back(rules_back, rules_said);
+    bool pressed = look(rules_focus, rules_order, aim_rules_back);
     show(dat_bitmap(DAT_RULES_SCREEN), rules_back);
-    if (down() && on(rules_back)) {
+    if (pressed && on(rules_back)) {
       click();
       return;
     }
@@ -97,10 +103,10 @@ void rules_screen() {
 
 // Tests its back button before it draws.
 void info_screen() {
-  opened(info_view);
+  opened(info_view, info_said);
+  tell_focus(info_focus);
   while (!esc_down() && !closing) {
-    look_back(info_back, info_said);
-    if (down() && on(info_back)) {
+    if (look(info_focus, info_order, aim_info_back) && on(info_back)) {
       click();
       return;
     }
@@ -119,16 +125,26 @@ void padlocks() {
     draw_sprite(ref, lock, 552, 493);
 }
 
+// The menu as it is said: which levels are open, and each target's name.
+void open_menu() {
+  const bool open2 = arra == 2 || arra == 3, open3 = arra == 3;
+  menu_names[3] = open2 ? "Level 2" : "Level 2, locked";
+  menu_names[5] = open3 ? "Level 3" : "Level 3, locked";
+  opened(menu_view, open3   ? "Main menu. Every level is open."
+                    : open2 ? "Main menu. Level 3 is locked."
+                            : "Main menu. Levels 2 and 3 are locked.");
+  tell_focus(menu_focus);
+}
+
 // An Esc still held when the sub-screen returns is not a fresh press, nor
 // is a finger still down on either side of the change aimed anew.
 static void enter(void (*sub_screen)()) {
   hold_over();
-  let_go();
   sub_screen();
   hold_over();
-  let_go();
+  pressed_now = last_input().down;
   esc_from_before = true;
-  opened(menu_view);
+  open_menu();
 }
 
 // Level 1 starts at once after its click; levels 2 and 3 pause first.
@@ -140,30 +156,12 @@ static void start_level(int lvl) {
   enter(startup);
 }
 
-// The button is read twice a frame, once for the left column and once for
-// the level buttons, and the two readings may differ.
-// The menu as it is said: which levels are open, and each target's name.
-static const char *menu_said() {
-  if (arra == 3) return "Main menu. Every level is open.";
-  if (arra == 2) return "Main menu. Level 3 is locked.";
-  return "Main menu. Levels 2 and 3 are locked.";
-}
-
-static void tell_menu() {
-  const char *names[menu_targets] = {"Play", "Level 1", "Rules", arra == 2 || arra == 3 ? "Level 2" : "Level 2, locked",
-                                     "Info", arra == 3 ? "Level 3" : "Level 3, locked", "Exit",
-                                     "What is Nim? A web page"};
-  tell_screen(menu_said(), names, menu_focus);
-}
-
+// The left column's buttons take the frame's press; the level buttons take
+// it as it stands after them (a screen one of them opened may have changed it).
 bool menu_frame() {
   if (!esc_down()) esc_from_before = false;
   if ((esc_down() && !esc_from_before) || closing) return false;
-  look(menu_rects, level3_button + 1);
-  steer(menu_targets, 2, menu_focus, true, false);
-  if (asked.act) centre(menu_rects[menu_order[menu_focus]], fx, fy);
-  tell_menu();
-  bool pressed = down();
+  bool pressed = look(menu_focus, menu_order, aim_menu);
   web_press(pressed && on(web_link));
   if (pressed) {
     if (on(play_button)) {
@@ -188,7 +186,7 @@ bool menu_frame() {
   }
   stretch_sprite(ref, dat_bitmap(DAT_MENU_BACKGROUND), 0, 0, 800, 600);
   padlocks();
-  if (down()) {
+  if (pressed_now) {
     if (on(level1_button))
       start_level(1);
     else if (enable2 && on(level2_button))
@@ -196,7 +194,7 @@ bool menu_frame() {
     else if (enable3 && on(level3_button))
       start_level(3);
   }
-  if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus]]);
+  if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus.at]]);
   draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
   draw_sprite(screen, ref, 0, 0);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "speech/speech.h"
 #include "files/files.h"
 
 namespace lc {
@@ -37,6 +38,10 @@ void toggle_mute() {
   apply();
   replace_file(sound_path, muted_now ? "off" : "on");
   say(muted_now ? "Sound off." : "Sound on.");
+}
+
+void mute_keys(int presses) {
+  for (int i = 0; i < presses; i++) toggle_mute();
 }
 
 // The mark in the window's top right corner, over whatever the screen shows.

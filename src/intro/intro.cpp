@@ -37,7 +37,10 @@ void show_intro() {
   play_sample(loop, 250, 0, 2000, 1);
   play_sample(cue, 255, 0, 1000, 0);
   int clock = 0;
-  while (!keypressed() && !pad_pressed() && !closing) {
+  while (!keypressed() && !closing) {
+    frame_input in = read_input();
+    mute_keys(in.mute);
+    if (in.pad_any) break;
     if (clock <= 6599) {
       draw_sprite(buf1, i1, 0, 0);
     } else if (clock == 6600) {

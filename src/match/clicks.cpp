@@ -5,6 +5,7 @@
 
 #include "files/files.h"
 #include "match/match.h"
+#include "speech/speech.h"
 #include "tolvane.h"
 
 namespace lc {
@@ -38,7 +39,7 @@ static int fruit_at(int x, int y) {
 // A finger's press on no fruit and no button goes to the nearest fruit
 // still on the tree, or button, within reach.
 void aim_match(int &x, int &y) {
-  if (!aiming() || fruit_at(x, y) >= 0) return;
+  if (fruit_at(x, y) >= 0) return;
   for (const rect &r : match_rects)
     if (inside(r, x, y)) return;
   float best = reach(), v = layout(level);
@@ -73,32 +74,32 @@ bool same_place(const landing &a, const landing &b) {
 // Where the pending first press landed.
 static int landed_x = 0, landed_y = 0;
 
-void play() {
-  pointer_at(mx, my);
-  const int x = mx, y = my;
-  aim_match(mx, my);
+void play(const frame_input &in, bool pressed, const asks &a) {
+  mx = in.x;
+  my = in.y;
   if (player == 2) {
     player = 1;
     comp();
     return;
   }
-  keys_on_tree();
+  keys_on_tree(a);
   if (player == 2) return;
-  if (press_acts(mx, my) && in_click_zone(mx, my)) {
+  if (pressed && in_click_zone(mx, my)) {
     // The whole game waits here for the release; the press counts where it
     // was seen. Closing the game ends the wait too: a release X never
     // delivers must not keep the game from closing.
     while ((mouse_b & 1) && !closing) release_turn();
     // A tap elsewhere decides the pending one as a single tap at once and
     // starts its own.
-    if (starttime != 0 && !same_place({landed_x, landed_y, max, may}, {x, y, mx, my})) singleclick(max, may);
+    if (starttime != 0 && !same_place({landed_x, landed_y, max, may}, {in.landed_x, in.landed_y, mx, my}))
+      singleclick(max, may);
     click_start = 1;
     if (starttime == 0) {
       starttime = xx;
       max = mx;
       may = my;
-      landed_x = x;
-      landed_y = y;
+      landed_x = in.landed_x;
+      landed_y = in.landed_y;
       clicked = 1;
     } else {
       clicked = 2;
@@ -138,20 +139,21 @@ static void nudge(int by) {
   }
 }
 
-void keys_on_tree() {
+void keys_on_tree(const asks &a) {
   if (!player1 || !computer) return;
   int before[21];
   for (int s = 0; s < total; s++) before[s] = arr[s];
-  if (asked.digit >= 1 && asked.digit <= level + 1) choose_top(asked.digit);
-  nudge(asked.nudge);
+  if (a.digit >= 1 && a.digit <= level + 1) choose_top(a.digit);
+  nudge(a.nudge);
   bool changed = false;
   for (int s = 0; s < total; s++) changed = changed || before[s] != arr[s];
   if (changed) {
     // A choice the keys made drops a click still waiting to be decided.
     starttime = clicked = click_start = 0;
     play_sample(dat_sample(DAT_CLICK), 255, 0, 1000, 0);
+    told_chosen(cnt);
   }
-  if (asked.act && tree_focused() && cnt > 0) {
+  if (a.act && tree_focused() && cnt > 0) {
     doubleclick();
     player = 2;
   }
@@ -165,9 +167,11 @@ void singleclick(int x, int y) {
     if (arr[s] == 0 && cnt < level + 1) {
       arr[s] = 1;
       cnt++;
+      told_chosen(cnt);
     } else if (arr[s] == 1) {
       arr[s] = 0;
       cnt--;
+      told_chosen(cnt);
     }
   }
   starttime = clicked = click_start = 0;
@@ -182,6 +186,7 @@ void doubleclick() {
     balls -= cnt;
     play_sample(dat_sample(DAT_PICK), 255, pan, 1000, 0);
     player1 = balls;
+    told_take(false, cnt, balls);
   }
   starttime = clicked = click_start = 0;
 }

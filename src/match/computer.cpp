@@ -3,6 +3,7 @@
 
 #include "files/files.h"
 #include "match/match.h"
+#include "speech/speech.h"
 #include "tolvane.h"
 
 namespace lc {
@@ -45,6 +46,7 @@ void comp() {
       rest(1000);
       play_sample(dat_sample(DAT_PICK), 255, pan, 1000, 0);
       computer = balls;
+      told_take(true, ct, balls);
     }
   }
   xt = ct;

@@ -46,12 +46,14 @@ void redraw(int x, int y);
 // The player's turn.
 void set_timer();
 void inc_xx();
-void play();
+// One input step, the frame's: its input, whether the pointer's button is
+// down for the game to act on, and what the keys and the pad asked.
+void play(const frame_input &in, bool pressed, const asks &a);
 void singleclick(int x, int y);
 void doubleclick();
 bool in_click_zone(int x, int y);
 // Moves a finger's press on no target to the nearest fruit still on the
-// tree or match button within reach (app.h: aim).
+// tree or match button within reach (input.h: aim).
 void aim_match(int &x, int &y);
 // Where a press landed, and where it was aimed (aim_match).
 struct landing {
@@ -77,17 +79,12 @@ extern const rect match_rects[match_area_count];
 // tree is hidden behind them).
 extern bool rules_kept;
 extern bool was_down;  // the button when last looked at: a press not down then is new
-// Whether the button is down for the game to act on. The match frame and the
-// input step each ask, whichever sees a press first: a new press while the
-// rules are kept only puts them away (it waits for its release), and a
-// finger's on Rules keeps them up. A finger's press from the screen before
-// is none.
-bool press_acts(int x, int y);
-void startup();
+void startup();       // the match screen, from its opening until the player leaves it
+void open_match();    // the match screen as it opens: the current level set up afresh
 // One frame of the match screen; false when the player leaves it.
 bool match_frame();
 // The keys' focus on the match: the tree (0) or a button, Tab's order.
-extern int match_focus;
+extern focus match_focus;
 bool tree_focused();
 // The box round the current level's fruit, for the focus ring.
 rect tree_box();
@@ -95,6 +92,6 @@ rect tree_box();
 // highest fruit still on it, Up and Down one more or one fewer (within 0 and
 // level + 1), Space with the tree focused takes the choice as a double
 // click does (nothing chosen: nothing happens).
-void keys_on_tree();
+void keys_on_tree(const asks &a);
 
 }  // namespace lc

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "files/files.h"
 #include "match/match.h"
+#include "speech/speech.h"
 #include "tolvane.h"
 
 namespace lc {
@@ -23,12 +24,12 @@ static bool rules_away = false;
 static bool enter_spent = false;
 static bool finale = false;  // the last level won: S plays again
 bool was_down = true;
-int match_focus = 0;
 
 // The keys' targets: the tree, then the buttons as Tab reaches them.
 enum { on_tree, on_rules, on_restart, on_back, on_web, match_targets };
 static const char *const match_names[match_targets] = {
     "The cherry tree", "Rules", "Restart", "Back", "What is Nim? A web page"};
+focus match_focus = {match_targets, match_targets, match_names, false, true, on_tree};
 
 static rect target(int t) {
   switch (t) {
@@ -40,12 +41,14 @@ static rect target(int t) {
   return tree_box();
 }
 
-bool tree_focused() { return match_focus == on_tree; }
+bool tree_focused() { return match_focus.at == on_tree; }
 
-bool press_acts(int x, int y) {
-  bool down = pressing();
-  bool fresh = down && !was_down;
-  was_down = down;
+// Whether the pointer's button is down for the game to act on this frame: a
+// new press while the rules are kept only puts them away (it waits for its
+// release), and a finger's on Rules keeps them up.
+static bool press_acts(const frame_input &in, int x, int y) {
+  bool fresh = in.down && !was_down;
+  was_down = in.down;
   if (fresh && rules_kept) {
     rules_kept = false;
     while ((mouse_b & 1) && !closing) release_turn();
@@ -53,19 +56,30 @@ bool press_acts(int x, int y) {
     return false;
   }
   if (fresh && finger && inside(match_rects[match_rules], x, y)) rules_kept = true;
-  return down;
+  return in.down;
 }
 
-void startup() {
+// A level set up afresh, and told (a restart key held down sets it up again
+// every frame, but is told once).
+static void begin(int lvl, bool tell = true) {
+  reset(lvl);
+  if (tell) told_level(lvl, balls);
+}
+
+void open_match() {
   set_timer();
-  reset(level);
   rules_kept = false;
   was_down = true;
-  match_focus = on_tree;
+  match_focus.at = on_tree;
   rules_away = false;
   finale = false;
   opened(match_view);
-  let_go();
+  begin(level);
+  tell_focus(match_focus);
+}
+
+void startup() {
+  open_match();
   while (match_frame()) {
   }
 }
@@ -77,31 +91,35 @@ static void hint_and_focus() {
     draw_sprite(ref, padded ? padnote : keynote[level], 640, 444);
   else if (finger)
     draw_sprite(ref, tapnote, 640, 444);
-  if (keyed) draw_focus(ref, target(match_focus));
+  if (keyed) draw_focus(ref, target(match_focus.at));
 }
+
+static bool rules_by_keys() { return keyed && match_focus.at == on_rules && !rules_away; }
 
 // A request to close is heeded after the result block, so that a win
 // confirmed in the frame before is saved first.
-static bool rules_by_keys() { return keyed && match_focus == on_rules && !rules_away; }
-
 bool match_frame() {
   if (esc_down()) return false;
   bool enter = key[KEY_ENTER] || key[KEY_ENTER_PAD];
   if (!enter) enter_spent = false;
   if (enter && rules_by_keys()) rules_away = enter_spent = true;
-  if (key[KEY_R] || pad_held(pad_start) || (enter && !enter_spent)) reset(level);
-  // The frame's sample picks the buttons and the pointer's look; mx, my from
-  // the last input step place the highlight and the pointer. A button the
-  // keys press is pressed in its middle.
-  int fx, fy;
-  pointer_at(fx, fy);
-  aim_match(fx, fy);
-  steer(match_targets, match_targets, match_focus, false, true);
-  if (!keyed || match_focus != on_rules) rules_away = false;
+  static bool restarting = false;
+  bool restart = key[KEY_R] || pad_held(pad_start) || (enter && !enter_spent);
+  if (restart) begin(level, !restarting);
+  restarting = restart;
+  // The frame's input picks the buttons and the pointer's look; mx, my from
+  // the turn before place the highlight and the pointer. A button the keys
+  // press is pressed in its middle.
+  frame_input in = read_input(aim_match);
+  mute_keys(in.mute);
+  int was = match_focus.at;
+  asks a = steer(match_focus, in);
+  if (!keyed || was != on_rules || match_focus.at != on_rules) rules_away = false;
   // Space on Rules shows or puts away the rules, and presses nothing else.
-  if (asked.act && match_focus == on_rules) rules_away = !rules_away, asked.act = false;
-  bool key_press = asked.act && match_focus != on_tree;
-  if (key_press) centre(target(match_focus), fx, fy);
+  if (a.act && match_focus.at == on_rules) rules_away = !rules_away, a.act = false;
+  bool key_press = a.act && match_focus.at != on_tree;
+  int fx = in.x, fy = in.y;
+  if (key_press) centre(target(match_focus.at), fx, fy);
   stretch_sprite(ref, dat_bitmap(DAT_GAME_BACKGROUND), 0, 0, 800, 600);
   // A finger cannot hover: the Rules button says to tap it.
   if (finger) draw_sprite(ref, rules_tap, 31, 364);
@@ -111,14 +129,14 @@ bool match_frame() {
   // The keys leave the mouse where it was: it points at nothing meanwhile.
   redraw(keyed ? -1 : mx, keyed ? -1 : my);
   hint_and_focus();
-  tell_match(match_names, match_focus);
 
-  bool down = press_acts(fx, fy) || key_press;
+  bool pressed = press_acts(in, fx, fy);
+  bool down = pressed || key_press;
   web_press(down && inside(match_rects[match_web], fx, fy));
   if (down) {
     if (inside(match_rects[match_restart], fx, fy)) {
       click();
-      reset(level);
+      begin(level);
       rest(200);
     }
     if (inside(match_rects[match_back], fx, fy)) {
@@ -135,12 +153,12 @@ bool match_frame() {
       level++;
       save_progress(level);
       rest(2000);
-      reset(level);
+      begin(level);
     } else {
       draw_sprite(ref, won1, 200, 220);
       if (key[KEY_S]) {
         level = 1;
-        reset(1);
+        begin(1);
       }
     }
   } else if (computer == 0) {
@@ -160,12 +178,13 @@ bool match_frame() {
     // The keys' player sees where the focus is, and what the keys do.
     if (keyed) hint_and_focus();
   }
-  tell_rules(rules_up);
+  told_rules(rules_up);
   draw_muted(ref);
   // A finger needs no arrow: it is where the player looks.
   if (!finger && !keyed) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
   draw_sprite(screen, ref, 0, 0);
-  play();
+  play(in, pressed, a);
+  speak();
   rest(10);
   return true;
 }

@@ -107,15 +107,21 @@ const sequence sequences[] = {
 
 class input_step : public game_fixture {
  protected:
+  // One input step as the match frame runs it: the frame's input, the
+  // pointer's button as it is read, no keys.
+  static void turn() {
+    lc::frame_input in = lc::read_input(lc::aim_match);
+    lc::play(in, in.down, {});
+  }
   void run(const step &s) {
     lc::xx = s.t;
     if (s.press) {
-      pressed(s.x, s.y, [] { lc::play(); });
+      pressed(s.x, s.y, [] { turn(); });
     } else {
       mouse_x = s.x;
       mouse_y = s.y;
       mouse_b = 0;
-      lc::play();
+      turn();
     }
   }
 };
@@ -151,7 +157,7 @@ TEST_F(input_step, release_wait_ends_when_the_game_closes) {
   mouse_x = s1x, mouse_y = s1y;
   mouse_b = 1;
   lc::closing = SIGTERM;
-  lc::play();
+  turn();
   EXPECT_EQ(mouse_b, 1);
   EXPECT_EQ(lc::mx, s1x);
 }
@@ -182,7 +188,7 @@ TEST_F(input_step, click_zone_bounds) {
 // press was seen.
 TEST_F(input_step, click_counts_where_the_press_was_seen) {
   lc::xx = 1000;
-  pressed(s1x, s1y, [] { lc::play(); }, s0x, s0y);
+  pressed(s1x, s1y, [] { turn(); }, s0x, s0y);
   run({1200, s0x, s0y, false});
   EXPECT_EQ(lc::arr[1], 1);
   EXPECT_EQ(lc::arr[0], 0);
@@ -377,14 +383,13 @@ TEST_F(input_step, near_tap_on_match_buttons) {
     SCOPED_TRACE(c.name);
     lc::finger = c.finger;
     lc::css_px = 1 / 0.65f;
-    mouse_b = 1;
+    mouse_x = c.x, mouse_y = c.y, mouse_b = 1;
     if (c.held_over) lc::hold_over();
-    int x = c.x, y = c.y;
-    lc::aim_match(x, y);
-    EXPECT_EQ(x, c.to_x);
-    EXPECT_EQ(y, c.to_y);
+    lc::frame_input in = lc::read_input(lc::aim_match);
+    EXPECT_EQ(in.x, c.to_x);
+    EXPECT_EQ(in.y, c.to_y);
     mouse_b = 0;
-    lc::pointer_at(x, y);  // the button seen up ends what was held over
+    lc::read_input();  // the button seen up ends what was held over
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "speech/speech.h"
 #include "intro/intro.h"
 #include "match/match.h"
 #include "tolvane.h"
@@ -90,13 +91,11 @@ void game_fixture::SetUp() {
   was_down = false;
   // No key pressed (every key let go, as the keyboard would tell it), no
   // gamepad, the sound on, no focus.
-  for (int k = 1; k < KEY_MAX; k++) key_event(k | 0x80);
-  forget_keys();
-  keyed = padded = false;
-  let_go();
-  match_focus = menu_focus = 0;
-  shown = nullptr;
   num_joysticks = 0;
+  for (int k = 1; k < KEY_MAX; k++) key_event(k | 0x80);
+  forget_input();
+  keyed = padded = false;
+  match_focus.at = menu_focus.at = 0;
   muted_now = false;
   xx = 0;
   closing = 0;
@@ -108,6 +107,9 @@ void game_fixture::SetUp() {
   web_press(false);
   pos1 = 100;
   bird = bird1 = bird2 = 0;
+  // Whatever an earlier test left unsaid.
+  speak();
+  seams::said.clear();
 }
 
 void game_fixture::TearDown() {

@@ -120,19 +120,17 @@ TEST_F(held_key, arrows_and_tab_repeat) {
   menu_frames(1);
   hold(KEY_DOWN, 2);
   menu_frames(1);
-  EXPECT_EQ(lc::menu_focus, 6) << "Exit, three rows down";
+  EXPECT_EQ(lc::menu_focus.at, 6) << "Exit, three rows down";
   hold(KEY_TAB, 1);
   menu_frames(1);
-  EXPECT_EQ(lc::menu_focus, 0) << "the link, then round to Play";
+  EXPECT_EQ(lc::menu_focus.at, 0) << "the link, then round to Play";
 }
 
 // Two threads press keys at once: on Windows DirectInput's thread sends the
 // presses while Allegro's repeat timer sends a held key's repeats. No press
 // is lost: in each round both send as fast as they can, fewer than the queue
-// holds, and every M press turns the sound off or on once.
+// holds, and the frame reads every M.
 TEST_F(held_key, presses_from_two_threads_all_arrive) {
-  scratch_dir dir;
-  lc::read_sound();
   const int rounds = 300, each = 20;
   lc::key_event(KEY_LEFT);  // held: the second thread sends its repeats
   for (int r = 0; r < rounds; r++) {
@@ -148,8 +146,7 @@ TEST_F(held_key, presses_from_two_threads_all_arrive) {
     std::thread repeats(writer, [] { lc::key_event(KEY_LEFT); });
     presses.join();
     repeats.join();
-    lc::forget_keys();
-    ASSERT_EQ(seams::volumes.size(), static_cast<size_t>(each)) << "round " << r;
+    ASSERT_EQ(lc::forget_input(), each) << "round " << r;
   }
   let_go(KEY_LEFT);
 }

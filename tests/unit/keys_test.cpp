@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "fixture.h"
 #include "match/match.h"
+#include "speech/speech.h"
 #include "tolvane.h"
 
 namespace {
@@ -415,7 +416,7 @@ TEST_F(keys_on, gamepad_moves_chooses_takes_and_goes_back) {
 // 150 ms after that, as a held arrow key.
 TEST_F(keys_on, a_held_stick_repeats_after_400_ms_then_every_150) {
   const pad_state rest = {-1, 0, 0, false, false, false}, down = {0, 0, 1, false, false, false};
-  lc::menu_focus = 0;
+  lc::menu_focus.at = 0;
   lc::esc_from_before = false;
   mouse_x = 100, mouse_y = 100;
   set_pad(rest);
@@ -432,7 +433,7 @@ TEST_F(keys_on, a_held_stick_repeats_after_400_ms_then_every_150) {
   for (const at &a : held) {
     seams::now_ms = 2000 + a.ms;
     EXPECT_TRUE(lc::menu_frame());
-    EXPECT_EQ(lc::menu_focus, a.focus) << a.ms << " ms after the push";
+    EXPECT_EQ(lc::menu_focus.at, a.focus) << a.ms << " ms after the push";
   }
   set_pad(rest);
   num_joysticks = 0;
@@ -470,7 +471,10 @@ TEST_F(keys_on, m_turns_the_sound_off_and_keeps_it) {
 // The rules over a match are read out whenever they come up: by the
 // mouse's hover, a finger's tap, or the keys' focus on Rules.
 TEST_F(keys_on, the_rules_over_a_match_are_said_each_time_they_show) {
-  auto rules_said = [] { return std::count(seams::said.begin(), seams::said.end(), std::string(lc::rules_said)); };
+  auto rules_said = [] {
+    return std::count_if(seams::said.begin(), seams::said.end(),
+                         [](const std::string &line) { return line.find(lc::rules_said) != std::string::npos; });
+  };
   lc::reset(1);
   mouse_x = 700, mouse_y = 100;
   EXPECT_TRUE(lc::match_frame());
@@ -493,14 +497,15 @@ TEST_F(keys_on, sentences_through_a_level) {
   lc::arra = 2;
   lc::esc_from_before = false;
   mouse_x = 100, mouse_y = 100;
+  lc::open_menu();
   EXPECT_TRUE(lc::menu_frame());
   keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN, KEY_RIGHT});
   EXPECT_TRUE(lc::menu_frame());
   EXPECT_EQ(seams::said, (std::vector<std::string>{"Main menu. Level 3 is locked.", "Level 3, locked"}));
   seams::said.clear();
 
-  lc::reset(1);
-  lc::match_focus = 0;
+  lc::level = 1;
+  lc::open_match();
   EXPECT_TRUE(lc::match_frame());
   keys({KEY_1});
   EXPECT_TRUE(lc::match_frame());

@@ -2,7 +2,7 @@
 // repeats), apart from the match's 1 ms counter, which runs only in a match.
 #include <chrono>
 
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 

@@ -5,7 +5,7 @@
 // rest at one end.
 #include <allegro.h>
 
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 
@@ -35,10 +35,12 @@ static bool down(const JOYSTICK_INFO &j, int which) {
   return b < j.num_buttons && j.button[b].b;
 }
 
-// Looks at the pad: false before the first look, which learns how it rests.
+// Looks at the pad: false before the first look, which learns how it rests,
+// and while there is none.
 // fresh: the buttons pressed since the last look.
 static bool look(bool *fresh) {
-  if (num_joysticks < 1) return false;
+  // No pad: the next one found is learned anew.
+  if (num_joysticks < 1) return calibrated = false;
   poll_joystick();
   const JOYSTICK_INFO &j = joy[0];
   bool seen = calibrated;
@@ -59,29 +61,25 @@ static bool look(bool *fresh) {
   return seen;
 }
 
-int pad_presses(int *out, int max) {
+// The pad's presses since the last read: a direction once when pushed, then
+// repeated while held, as a held arrow key; A once a press.
+void read_pad(frame_input &in) {
   bool fresh[MAX_JOYSTICK_BUTTONS];
-  if (!look(fresh)) return 0;
-  int n = 0, now = now_ms();
+  if (!look(fresh)) return;
+  int now = now_ms();
   int dir = direction(joy[0]);
+  bool move = false;
   if (dir && dir != was_dir) {
-    out[n++] = dir;
+    move = true;
     next_repeat = now + repeat_after;
   } else if (dir && static_cast<int>(static_cast<unsigned>(now) - static_cast<unsigned>(next_repeat)) >= 0) {
-    out[n++] = dir;
+    move = true;
     next_repeat = now + repeat_every;
   }
   was_dir = dir;
-  if (fresh[pad_button[pad_south]] && n < max) out[n++] = do_act;
-  return n;
-}
-
-bool pad_pressed() {
-  bool fresh[MAX_JOYSTICK_BUTTONS];
-  if (!look(fresh)) return false;
-  for (bool f : fresh)
-    if (f) return true;
-  return false;
+  if (move && in.n < 16) in.presses[in.n++] = {dir, true};
+  if (fresh[pad_button[pad_south]] && in.n < 16) in.presses[in.n++] = {do_act, true};
+  for (bool f : fresh) in.pad_any = in.pad_any || f;
 }
 
 bool pad_held(int which) { return num_joysticks >= 1 && calibrated && down(joy[0], which); }

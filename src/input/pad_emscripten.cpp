@@ -1,6 +1,6 @@
 // In the browser the pad has the Gamepad API's standard mapping: A 0, B 1,
 // Start 9 (the browser's joystick driver passes the buttons on as they are).
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 

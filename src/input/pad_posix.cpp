@@ -1,6 +1,6 @@
 // Allegro numbers a gamepad's buttons as the system does: on Linux and
 // Windows an Xbox-style pad gives A 0, B 1, Back 6, Start 7.
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 

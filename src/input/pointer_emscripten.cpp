@@ -4,7 +4,7 @@
 // that press (read then, not every frame: reading it forces a layout).
 #include <emscripten.h>
 
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 
@@ -17,21 +17,28 @@ float css_px = 1;
 // A press still down from the screen before: it was aimed there, not here.
 static bool held_over = false;
 
-void pointer_at(int &x, int &y) {
+void hold_pointer_over() { held_over = mouse_b & 1; }
+
+// The mouse's place at the last read: a move puts the focus away.
+static int seen_x = -1, seen_y = -1;
+
+void read_pointer(frame_input &in, void (*aim)(int &x, int &y)) {
   sense_pointer();
   bool down = mouse_b & 1;
   if (!down) held_over = false;
+  // A mouse's held button acts wherever it is, as it always has; a finger's
+  // press that began on the screen before is none here.
+  in.down = down && !(finger && held_over);
+  in.mouse = in.down || mouse_x != seen_x || mouse_y != seen_y;
+  seen_x = mouse_x, seen_y = mouse_y;
   if (finger && !down) {
-    x = y = -1;
+    in.x = in.y = in.landed_x = in.landed_y = -1;
     return;
   }
-  x = mouse_x;
-  y = mouse_y;
+  in.x = in.landed_x = mouse_x;
+  in.y = in.landed_y = mouse_y;
+  if (aim && finger && in.down) aim(in.x, in.y);
 }
-
-void hold_over() { held_over = mouse_b & 1; }
-
-bool pressing() { return (mouse_b & 1) && !(finger && held_over); }
 
 // The convention of phones for a double tap, measured as the game measures
 // a double click: from the first release to the second press.
@@ -42,8 +49,6 @@ float reach() { return finger ? 22 * css_px : 0; }
 
 // A fingertip's width, 44 CSS px: a phone's double-tap slop.
 float fingertip() { return 44 * css_px; }
-
-bool aiming() { return finger && pressing(); }
 
 float gap(float left, float top, float right, float bottom, int x, int y) {
   float px = static_cast<float>(x), py = static_cast<float>(y);
@@ -64,7 +69,6 @@ void centre(const rect &r, int &x, int &y) {
 }
 
 void aim(const rect *targets, int n, int &x, int &y) {
-  if (!aiming()) return;
   for (int i = 0; i < n; i++)
     if (inside(targets[i], x, y)) return;
   float best = reach();

@@ -2,7 +2,7 @@
 // polite live region, outside the picture (Module.say, the page's).
 #include <emscripten.h>
 
-#include "app/app.h"
+#include "speech/speech.h"
 
 namespace lc {
 

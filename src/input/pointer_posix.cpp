@@ -1,5 +1,5 @@
 // On Linux the pointer is the mouse: nothing to sense.
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 

@@ -1,5 +1,5 @@
 // The desktop builds do not speak: a screen reader sees only a window.
-#include "app/app.h"
+#include "speech/speech.h"
 
 namespace lc {
 

@@ -1,6 +1,6 @@
 // On Windows the game takes the pointer as a mouse, touch screens too (Windows
 // shows its own touch feedback): nothing to sense.
-#include "app/app.h"
+#include "input/input.h"
 
 namespace lc {
 
