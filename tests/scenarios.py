@@ -48,6 +48,9 @@ SKIPS = (
     (r"test_web\.", ("wine",) + BROWSERS, "the Linux launcher, xdg-open (Windows: test_windows.WebLink, "
                                            "a page: play_page.WebLink)"),
     (r"test_signals\.", ("wine",) + BROWSERS, "POSIX signals"),
+    (r"test_pad\.", ("wine",), "a gamepad under Wine: Wine reads the system's own input devices (evdev, hidraw) and "
+                               "this machine has none to stand in for one (the Windows build's pad: wine.unit)"),
+    (r"test_pad\.", BROWSERS, "the page's gamepad is the Gamepad API's: play_access.Gamepad"),
     (r"test_files\.KilledDuringWin", ("wine",), "a POSIX SIGKILL in the middle of the save (Windows' "
                                                "replacing of the file: wine.unit)"),
     (r"test_settings\.Settings\.test_allegrorc_in_home", ("wine",),

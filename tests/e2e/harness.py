@@ -122,6 +122,47 @@ class Session:
     def progress_path(self):
         return os.path.join(self.game_dir, "images", "test.txt")
 
+    def attach_pad(self):
+        """Gives the next start a gamepad, an Xbox-style pad at rest (Linux
+        only: a FIFO the game opens as its joystick device, fake_pad.c
+        answering the joystick API's questions about it)."""
+        if self.wine:
+            raise RuntimeError("a pad under Wine: Wine reads the system's own input devices, and there are none here")
+        fifo = os.path.join(self.tmp, "js0")
+        os.mkfifo(fifo)
+        # Read and write, so that opening it waits for nobody and the game never reads its end.
+        self._pad = os.open(fifo, os.O_RDWR | os.O_NONBLOCK)
+        with open(os.path.join(self.home, ".allegrorc"), "a") as f:
+            f.write("[joystick]\njoystick_device = %s\n" % fifo)
+        self.env.update({"LD_PRELOAD": os.environ["LASTCHERRY_FAKE_PAD_LIB"], "LASTCHERRY_FAKE_PAD": fifo})
+        # The kernel's first events: every button up, the sticks and the
+        # D-pad in the middle, the triggers at rest at one end.
+        for axis in range(8):
+            self._pad_event(0x82, axis, -32767 if axis in (2, 5) else 0)
+        for button in range(11):
+            self._pad_event(0x81, button, 0)
+
+    PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "Back": 6, "Start": 7}
+    PAD_AXES = {"Left": (6, -32767), "Right": (6, 32767), "Up": (7, -32767), "Down": (7, 32767),
+                "StickLeft": (0, -32767), "StickRight": (0, 32767), "StickUp": (1, -32767), "StickDown": (1, 32767)}
+
+    def _pad_event(self, kind, number, value):
+        import struct
+        os.write(self._pad, struct.pack("<IhBB", int(time.monotonic() * 1000) & 0xFFFFFFFF, value, kind, number))
+
+    def pad(self, name, hold=0.12, after=0.15):
+        """Holds one of the pad's buttons (A, B, X, Y, Back, Start) or
+        directions (the D-pad's Up, Down, Left, Right; the left stick's
+        StickUp...) for a few frames."""
+        if name in self.PAD_BUTTONS:
+            kind, number, value, rest = 0x01, self.PAD_BUTTONS[name], 1, 0
+        else:
+            (number, value), kind, rest = self.PAD_AXES[name], 0x02, 0
+        self._pad_event(kind, number, value)
+        time.sleep(hold)
+        self._pad_event(kind, number, rest)
+        time.sleep(after)
+
     def stand_in_browser(self):
         """A folder to put first on the game's PATH, whose xdg-open only
         records its arguments, and the file it records them in."""
@@ -332,6 +373,9 @@ class Session:
         for f in (getattr(self, "out", None), getattr(self, "err", None)):
             if f:
                 f.close()
+        if getattr(self, "_pad", None) is not None:
+            os.close(self._pad)
+            self._pad = None
         if self.xvfb:
             self.xvfb.terminate()
             try:
