@@ -50,6 +50,12 @@ bool is_web_address(const char *address);
 // browser starts once per press, however long the button is held.
 void web_press(bool pressed);
 
+// Shows a finished frame with draw_sprite(screen, frame, 0, 0), unless it is
+// the one the screen already shows (present.cpp).
+void present(BITMAP *frame);
+// Something was drawn straight onto the screen (a panel): the next frame is sent.
+void screen_drawn();
+
 void start();        // library, window, files, intro
 bool menu_frame();   // one main-menu frame; false to shut down
 void open_menu();    // tells the menu as it opens (once it is left, again on return)

@@ -84,7 +84,7 @@ static void show(BITMAP *background, menu_button back) {
   if (keyed) draw_focus(ref, menu_rects[back]);
   draw_muted(ref);
   arrow(cur);
-  draw_sprite(screen, ref, 0, 0);
+  present(ref);
 }
 
 // Draws before it tests its back button.
@@ -197,7 +197,7 @@ bool menu_frame() {
   if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus.at]]);
   draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
-  draw_sprite(screen, ref, 0, 0);
+  present(ref);
   return true;
 }
 

@@ -60,7 +60,7 @@ void show_intro() {
     bird2 = birdie(20, bird2, 0, 40);
     pos1 += 2;
     if (pos1 > 799) pos1 = 0;
-    draw_sprite(screen, buf1, 0, 0);
+    present(buf1);
     clock += 100;
     rest(100);
   }

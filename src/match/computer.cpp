@@ -43,6 +43,7 @@ void comp() {
       balls -= ct;
       draw_sprite(screen, select, 250, 220);
       draw_sprite(screen, rem[ct], 450, 266);
+      screen_drawn();
       rest(1000);
       play_sample(dat_sample(DAT_PICK), 255, pan, 1000, 0);
       computer = balls;

@@ -150,6 +150,7 @@ bool match_frame() {
       // Saved before the pause: a page closed or discarded during the
       // panel must not lose the win.
       draw_sprite(screen, won, 200, 220);
+      screen_drawn();
       level++;
       save_progress(level);
       rest(2000);
@@ -182,7 +183,7 @@ bool match_frame() {
   draw_muted(ref);
   // A finger needs no arrow: it is where the player looks.
   if (!finger && !keyed) draw_sprite(ref, inside(match_rects[match_web], fx, fy) ? hand : cur, mx, my);
-  draw_sprite(screen, ref, 0, 0);
+  present(ref);
   play(in, pressed, a);
   speak();
   rest(10);

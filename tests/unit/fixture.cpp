@@ -67,6 +67,7 @@ void game_fixture::SetUp() {
   clear_to_color(buf1, 0);
   fake_screen = create_bitmap(800, 600);
   clear_to_color(fake_screen, 0);
+  screen_drawn();
   screen = fake_screen;
   static const int kinds[] = {DAT_BITMAP, DAT_SAMPLE, DAT_SAMPLE, DAT_BITMAP,
                               DAT_SAMPLE, DAT_BITMAP, DAT_BITMAP, DAT_SAMPLE};

@@ -510,3 +510,28 @@ TEST_F(match_screen, startup_sets_the_level_up_on_entry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame like the one on the screen is not sent again; a changed one is,
+// and so is any frame once something else has drawn on the screen.
+TEST_F(match_screen, an_unchanged_frame_is_not_sent_again) {
+  lc::reset(1);
+  mouse_x = 700, mouse_y = 100;
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(lc::match_frame());  // the pointer where the input step saw it
+  auto sent = [] { return picture_at(screen, 742, 347) == lc::rem[1]; };
+  ASSERT_TRUE(sent());
+  clear_to_color(screen, 0);  // not the game's doing: the frame is not sent again
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_FALSE(sent());
+  lc::screen_drawn();
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(sent()) << "after a panel drawn on the screen";
+  clear_to_color(screen, 0);
+  lc::arr[9] = 1, lc::cnt = 1;  // a change: the frame is sent
+  EXPECT_TRUE(lc::match_frame());
+  EXPECT_TRUE(sent());
+}
+
+}  // namespace
