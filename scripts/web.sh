@@ -32,10 +32,12 @@ bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&
 sources=(allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz giflib_5.2.1-*.debian.tar.xz)
 (cd "$deps/work" && ls ${sources[@]}) >/dev/null 2>&1 || { tail -20 "$deps/download.log" >&2; exit 1; }
 
-# Allegro and giflib for the browser, built again only when their recipe,
-# the compiler or the sources change.
-recipe=(packaging/web/build-deps.sh packaging/web/allegro-4.4.3.1-emscripten.patch)
-stamp=$( (cat "${recipe[@]}"; emcc --version | head -1; cd "$deps/work" && sha256sum ${sources[@]}) |
+# Allegro and giflib for the browser, built again only when their recipe
+# (the script, the patch, the platform's files and their names), the
+# compiler or the sources change.
+mapfile -t platform < <(find packaging/web/allegro -type f | LC_ALL=C sort)
+recipe=(packaging/web/build-deps.sh packaging/web/allegro-4.4.3.1-emscripten.patch "${platform[@]}")
+stamp=$( (sha256sum "${recipe[@]}"; emcc --version | head -1; cd "$deps/work" && sha256sum ${sources[@]}) |
   sha256sum | cut -d' ' -f1)
 if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "Building Allegro and giflib for the browser into $deps/root"

@@ -81,35 +81,43 @@ SKIPS = (
      "WebKitGTK's MiniBrowser has no setting that blocks a site's storage (with --cookies-policy=never the "
      "page still opens its IndexedDB)"),
     (r"play_phone\.", ("firefox",),
-     "a phone: its session (phone.py) is Chromium's mobile emulation, while Firefox has what a phone needs (WebDriver's "
-     "touch and pixel density, a coarse pointer by its ui.primaryPointerCapabilities setting) but no phone "
-     "session yet"),
+     "a phone: its scenarios make Chromium's phone (phone.PhoneSession, DevTools' mobile emulation), while Firefox's "
+     "(firefox.FirefoxPhoneSession: WebDriver's touch and pixel density, a coarse pointer by its "
+     "ui.primaryPointerCapabilities setting) plays the layout's storage notice, play_layout.Layout"),
     (r"play_phone\.", ("webkit",), "a phone: WebKitGTK's WebDriver has no touch (see play_sound_touch.Touch) and "
                                    "cannot change the pixel density"),
-    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard\.test_a_tap", ("webkit",),
+    (r"play_layout\.Gestures\.test_a_swipe", ("firefox",),
+     "Firefox hands WebDriver's touch actions to the page as touch events only, never to its scrolling: a "
+     "page made to scroll does not move under them, so the fault cannot show"),
+    (r"play_sound_touch\.Touch|play_platform\.SoundUnderCard\.test_a_tap|play_layout\.Gestures\.test_a_swipe",
+     ("webkit",),
      "touch: WebKitGTK's WebDriver hands a touch pointer's actions on as a mouse's (the page sees pointerType "
      "mouse): it is built without WebDriver's touch interactions"),
-    (r"play_platform\.Platform", NOT_CHROMIUM,
-     "its cases drive DevTools' Target and Input domains themselves (a tab closed under the page, raw button "
-     "and key events in crossed order): no WebDriver form of them is written yet"),
+    (r"play_platform\.ClosedTab", NOT_CHROMIUM,
+     "closes the game's tab under its hidden page and plays on in the tab left, through DevTools' Target "
+     "domain: no WebDriver form of it is written yet"),
     (r"play_mishaps\.HostFrame", NOT_CHROMIUM,
      "reads the page inside a host's cross-origin frame through DevTools' execution contexts: no WebDriver form "
      "is written yet (BiDi's frame contexts, classic WebDriver's Switch To Frame)"),
     (r"play_app\.Installable\.", NOT_CHROMIUM, "installability is Chromium's own verdict on the manifest, read "
                                               "through DevTools' Page domain"),
-    (r"play_app\.(Update\.test_a_new_build|Folders\.)", ("firefox",),
+    (r"play_app\.(Update\.test_a_new|Folders\.)", ("firefox",),
      "Firefox keeps the pages a tab left in its back-forward cache, still clients of the old build's worker: "
      "the new build never takes over in the session's one tab"),
-    (r"play_app\.Update\.test_a_new_build", ("webkit",),
-     "reads the bodies each visit received and the workers' versions, through DevTools' Network and "
-     "ServiceWorker domains: classic WebDriver gives neither"),
+    (r"play_app\.Update\.test_a_new", ("webkit",),
+     "reads the bodies each visit received, the workers' versions and the caches, through DevTools' Network, "
+     "ServiceWorker and CacheStorage domains: classic WebDriver gives none of them"),
     (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
      "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
      "the page's loads and the offline copy's each download the game"),
-    (r"play_layout\.Layout", NOT_CHROMIUM,
-     "the page's layout for a touch screen (a coarse pointer), which only Chromium's DevTools emulate: Firefox's "
-     "WebDriver BiDi has no emulation.setTouchOverride (an unknown command) and WebKitGTK's WebDriver gives touch "
-     "actions as a mouse's (Firefox's own move of the picture, a new pixel density, is play_density's)"),
+    (r"play_layout\.Layout\.test_taps_and_clicks_land_where_aimed_after_the_storage", ("webkit",),
+     "a phone: WebKitGTK's WebDriver has no touch (see play_sound_touch.Touch) and cannot change the pixel "
+     "density"),
+    (r"play_layout\.Layout\.test_(taps_and_clicks_land_where_aimed_after_a_touch|upright)", NOT_CHROMIUM,
+     "a touch screen taking over from the mouse while the page is open, which only Chromium's DevTools emulate "
+     "(Firefox's WebDriver BiDi has no emulation.setTouchOverride, and its coarse pointer is a setting read at "
+     "its start, and WebKitGTK's WebDriver gives touch actions as a mouse's), and the upright phone's own checks, "
+     "written for Chromium's phone (Firefox's plays the storage notice upright)"),
     (r"play_layout\.Gestures\.test_a_long_press", NOT_CHROMIUM,
      "a finger's long press, which only Chromium's touch emulation makes: Firefox gives WebDriver's touch actions "
      "as touch events with no long press (no contextmenu after a 1.5 s hold) and WebKitGTK's WebDriver as a mouse's"),

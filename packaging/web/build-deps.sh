@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Allegro 4.4.3.1 with its browser platform (the patch beside this
-# script) and giflib 5.2.1 for the browser with Emscripten, from Debian's
-# source packages.
+# Builds Allegro 4.4.3.1 with its browser platform (allegro/ beside this
+# script, copied over Allegro's sources, and the patch to Allegro's own files)
+# and giflib 5.2.1 for the browser with Emscripten, from Debian's source
+# packages.
 #
 #   build-deps.sh WORK_DIR ROOT_DIR
 #
@@ -28,6 +29,7 @@ mkdir -p "$root/include" "$root/lib"
 # POSIX file code and the browser platform (src/emscripten/).
 rm -rf allegro-4.4.3.1 build-allegro
 tar xzf allegro4.4_4.4.3.1.orig.tar.gz
+cp -r "$here/allegro/." allegro-4.4.3.1/
 patch -d allegro-4.4.3.1 -p1 -s <"$here/allegro-4.4.3.1-emscripten.patch"
 mkdir build-allegro
 python3 - allegro-4.4.3.1 >build-allegro/files.txt <<'PY'
@@ -39,8 +41,15 @@ for f in files('ALLEGRO_SRC_FILES') + files('ALLEGRO_SRC_C_FILES') + ['src/unix/
     print(f)
 PY
 (cd allegro-4.4.3.1 && ls src/emscripten/*.c) >>build-allegro/files.txt
+# Allegro's own files as upstream leaves them (their unused names and shifts
+# of negative numbers are its own); the platform's, ours, with every warning
+# and none let through.
 compile() {
-  emcc -O2 -Wall -Wno-unused -Wno-shift-negative-value -DALLEGRO_STATICLINK -DALLEGRO_SRC \
+  case $1 in
+    src/emscripten/*) warnings="-Wall -Wextra -Wshadow -Werror" ;;
+    *) warnings="-Wall -Wno-unused -Wno-shift-negative-value" ;;
+  esac
+  emcc -O2 $warnings -DALLEGRO_STATICLINK -DALLEGRO_SRC \
     -Iallegro-4.4.3.1/include -c "allegro-4.4.3.1/$1" -o "build-allegro/$(echo "$1" | tr / _).o"
 }
 export -f compile

@@ -3,7 +3,8 @@
 // the worker that serves it: the script, wasm and data of two builds never
 // meet. A new build's worker stores its files whole, then waits until no
 // page of the old one is open (no skipWaiting, no claim), so a page never
-// changes worker halfway; on activation it drops the older builds' caches.
+// changes worker halfway; on activation it drops the older builds' caches,
+// and only those: a newer build may be storing its files meanwhile.
 // The build's name covers this worker's own source: a worker changed alone
 // is a new build, with a cache of its own.
 'use strict';
@@ -18,6 +19,14 @@ var scope = self.registration.scope;
 // of the same host keeps its own.
 var PREFIX = 'lastcherry ' + scope + ' ';
 var CACHE = PREFIX + BUILD, SETTINGS_CACHE = PREFIX + 'settings';
+// When this build's install began, kept in its cache before any file (the
+// fetch below never serves it): builds install one after another, so a
+// cache whose install began later than this one's is a newer build's.
+var STARTED = 'install-started';
+
+function started(cache) {
+  return cache.match(STARTED).then(function (r) { return r ? r.text().then(Number) : null; });
+}
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
@@ -45,6 +54,8 @@ function checked(name) {
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.has(CACHE).then(function (existed) {
     return caches.open(CACHE).then(function (cache) {
+      return cache.put(STARTED, new Response(String(Date.now()))).then(function () { return cache; });
+    }).then(function (cache) {
       var failed = null;
       return Promise.all(FILES.map(function (name) {
         return checked(name).then(function (r) { return cache.put(name, r); }).catch(function (e) {
@@ -65,11 +76,21 @@ self.addEventListener('install', function (e) {
   }));
 });
 
+// The older builds' caches go: those whose install began before this
+// one's, and those with no record of it (builds from before it was kept).
+// A newer build's, maybe still being stored while this one takes over,
+// stays: it is the next offline copy.
 self.addEventListener('activate', function (e) {
-  e.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (n) {
-      return n.indexOf(PREFIX) === 0 && n !== CACHE && n !== SETTINGS_CACHE;
-    }).map(function (n) { return caches.delete(n); }));
+  e.waitUntil(caches.open(CACHE).then(started).then(function (mine) {
+    return caches.keys().then(function (names) {
+      return Promise.all(names.filter(function (n) {
+        return n.indexOf(PREFIX) === 0 && n !== CACHE && n !== SETTINGS_CACHE;
+      }).map(function (n) {
+        return caches.open(n).then(started).then(function (theirs) {
+          if (theirs === null || (mine !== null && theirs < mine)) return caches.delete(n);
+        });
+      }));
+    });
   }));
 });
 

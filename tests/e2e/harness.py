@@ -48,14 +48,15 @@ ASOUNDRC = """pcm.!default {
 """
 
 
-def start_xvfb(screen):
-    """A new Xvfb on a free display, screen "WxHxD": (process, display)."""
+def start_xvfb(screen, *options):
+    """A new Xvfb on a free display, screen "WxHxD", with the server's
+    options given: (process, display)."""
     r, w = os.pipe()
     xvfb = subprocess.Popen(
         # -noreset: without it the server resets whenever its last client
         # disconnects, and a client connecting meanwhile (the game, while
         # xdotool polls) is dropped.
-        ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", screen, "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", screen, "-nolisten", "tcp", *options],
         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     with os.fdopen(r) as f:

@@ -78,6 +78,20 @@ def shows(shot, pic, x, y, tolerance=3.0):
     return sprite_difference(shot, pic, x, y) <= tolerance
 
 
+HINT_AT = (640, 444)  # where a match draws its hint of the controls over the mouse's
+# The hints of the controls: the keys' at each level (their digits differ,
+# too little for shows() to tell apart), the gamepad's and a finger's.
+HINTS = ("hint-keys1.gif", "hint-keys2.gif", "hint-keys3.gif", "hint-pad.gif", "hint-tap.gif")
+
+
+def hint(shot):
+    """The hint of the controls the match in shot shows: the one of HINTS
+    closest to what is at HINT_AT, or None when none of them shows there
+    (the mouse's own hint)."""
+    name = min(HINTS, key=lambda n: sprite_difference(shot, picture(n), *HINT_AT))
+    return name if shows(shot, picture(name), *HINT_AT) else None
+
+
 def number_at(shot, x, y, numbers=range(22)):
     """The number image the screenshot shows at (x, y)."""
     return min(numbers, key=lambda n: sprite_difference(shot, picture("%d.gif" % n), x, y))
@@ -100,19 +114,3 @@ def locked_levels(shot):
             locked.add(level)
     return locked
 
-
-HINT_AT = (640, 444)  # the note over the match's hint of the controls
-HINTS = ("hint-keys1.gif", "hint-keys2.gif", "hint-keys3.gif", "hint-pad.gif", "hint-tap.gif")
-
-
-def hint_shown(shot):
-    """Which note over the match's hint of the controls shot shows, the
-    closest of them all (the keys' notes of the three levels differ in one
-    digit), or None when none shows."""
-    best = min(HINTS, key=lambda name: sprite_difference(shot, picture(name), *HINT_AT))
-    return best if shows(shot, picture(best), *HINT_AT) else None
-
-
-def closest_hint(shot, level):
-    """Whether shot shows the keys' note of that level, and not another's."""
-    return hint_shown(shot) == "hint-keys%d.gif" % level

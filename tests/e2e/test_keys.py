@@ -17,7 +17,6 @@ RULES_BUTTON, INFO_BUTTON = (230, 456, 444, 481), (230, 492, 444, 519)
 RULES_BACK, INFO_BACK = (580, 525, 699, 551), (430, 515, 599, 539)
 RESTART, BACK = (649, 399, 780, 430), (654, 504, 780, 530)
 MATCH_RULES, MENU_LINK = (21, 336, 125, 380), (632, 565, 762, 574)
-HINT_AT = (640, 444)  # the note over the mouse's hint of the controls
 MUTED_AT = (762, 6)
 
 
@@ -62,13 +61,14 @@ class Keys(unittest.TestCase):
             s.key("space", after=0.8)
             m = KeyMatch(self, s, 1)
             self.assertEqual(m.numbers(), (1, 10, 0))
-            self.assertTrue(look.shows(s.shot(), look.picture("hint-keys1.gif"), *HINT_AT))
+            self.assertEqual(look.hint(s.shot()), "hint-keys1.gif")
             m.win()
             time.sleep(0.6)
             self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
             self.assertEqual(s.progress(), "2")
             time.sleep(2.0)
             self.assertEqual(KeyMatch(self, s, 2).numbers(), (2, 15, 0))
+            self.assertEqual(look.hint(s.shot()), "hint-keys2.gif", "level 2's keys: 1 to 3")
 
     def test_the_final_win_by_keys_alone(self):
         """Level 3 reached by the arrows, won with the keypad's digits; S
@@ -82,6 +82,7 @@ class Keys(unittest.TestCase):
             s.key("Return", after=0.8)
             m = KeypadMatch(self, s, 3)
             self.assertEqual(m.numbers(), (3, 21, 0))
+            self.assertEqual(look.hint(s.shot()), "hint-keys3.gif", "level 3's keys: 1 to 4")
             m.win()
             time.sleep(0.6)
             self.assertTrue(look.shows(s.shot(), look.picture("finalwin.gif"), 200, 220))
@@ -132,7 +133,7 @@ class Keys(unittest.TestCase):
             time.sleep(0.3)
             shot = s.shot()
             self.assertFalse(focused(shot, RESTART), "the mouse put the focus away")
-            self.assertFalse(look.shows(shot, look.picture("hint-keys1.gif"), *HINT_AT))
+            self.assertIsNone(look.hint(shot), "the keys' hint stayed")
             s.key("Tab", after=0.3)  # shows the focus where it was
             self.assertTrue(focused(s.shot(), RESTART))
             s.key("Right", after=0.3)
@@ -233,7 +234,7 @@ class HeldKeys(unittest.TestCase):
             rules = look.archive_picture("RULES_SCREEN")
             self.assertTrue(look.matches(shot, rules, look.MENU_TOP))
             self.assertTrue(focused(shot, MATCH_RULES))
-            self.assertTrue(look.closest_hint(shot, 1), "the keys' hint of level 1 over the rules")
+            self.assertEqual(look.hint(shot), "hint-keys1.gif", "the keys' hint of level 1 over the rules")
             for k in ("space", "Return"):
                 s.key(k, after=0.4)
                 shot = s.shot()

@@ -40,7 +40,7 @@ class Gamepad(unittest.TestCase):
             s.pad("A", after=0.8)
             m = PadMatch(self, s, 1)
             self.assertEqual(m.numbers(), (1, 10, 0))
-            self.assertEqual(look.hint_shown(s.shot()), "hint-pad.gif")
+            self.assertEqual(look.hint(s.shot()), "hint-pad.gif")
             m.win()
             time.sleep(0.6)
             self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))

@@ -5,12 +5,16 @@ says how its protocol sends them (actions())."""
 
 # xdotool's key names, as the scenarios give them: WebDriver's key values.
 # U+E006 is the main Enter (code "Enter"), U+E007 the keypad's ("NumpadEnter"), U+E03D the left Meta
-# (Cmd on a Mac).
+# (Cmd on a Mac), U+E009 the left Control.
 KEYS = {"space": " ", "Escape": "\ue00c", "r": "r", "s": "s", "Return": "\ue006", "KP_Enter": "\ue007",
-        "Super_L": "\ue03d", "Tab": "\ue004", "m": "m", "Left": "\ue012", "Up": "\ue013", "Right": "\ue014",
+        "Super_L": "\ue03d", "Control_L": "\ue009", "Tab": "\ue004", "m": "m", "Left": "\ue012", "Up": "\ue013", "Right": "\ue014",
         "Down": "\ue015"}
 KEYS.update({str(d): str(d) for d in range(10)})
 KEYS.update({"KP_%d" % d: chr(0xE01A + d) for d in range(10)})  # WebDriver's Numpad0 to Numpad9
+
+
+# The mouse's buttons, by WebDriver's numbers.
+BUTTONS = {"left": 0, "right": 2}
 
 
 def to(x, y):

@@ -6,6 +6,7 @@ import os
 from w3c import W3CSession  # first: it puts tests/e2e on the path
 
 from bidi import Firefox  # noqa: E402
+from phone import SIDEWAYS, Phone  # noqa: E402
 from session import VIEWPORT  # noqa: E402
 
 # A player's setting that blocks every site's storage (cookies and site data).
@@ -14,16 +15,18 @@ BLOCK_STORAGE = 'user_pref("network.cookie.cookieBehavior", 2);\n'
 
 class FirefoxSession(W3CSession):
     driver = "firefox"
+    prefs = ()  # the session's own settings, user.js lines
 
     def __init__(self, progress=None, files=None, prepare=None, touch=False, block_storage=False, may_throw=False):
         super().__init__(progress=progress, files=files, prepare=prepare, touch=touch, block_storage=block_storage,
                          may_throw=may_throw)
 
     def new_browser(self):
-        if self.block_storage:
+        prefs = list(self.prefs) + ([BLOCK_STORAGE] if self.block_storage else [])
+        if prefs:
             os.makedirs(self.profile, exist_ok=True)
             with open(os.path.join(self.profile, "user.js"), "w") as f:
-                f.write(BLOCK_STORAGE)
+                f.write("".join(prefs))
         return Firefox(self.profile, width=VIEWPORT[0], height=VIEWPORT[1])
 
     def hide_page(self):
@@ -92,3 +95,20 @@ class FirefoxSession(W3CSession):
         if len(regions) != 1:
             raise AssertionError("%d status regions in the accessibility tree" % len(regions))
         return [self._text(p) for p in self._by_role("paragraph", within=regions[0])]
+
+
+class FirefoxPhoneSession(Phone, FirefoxSession):
+    """A phone in Firefox: its size, 3 device pixels per CSS pixel,
+    WebDriver's touch, and a coarse pointer without hover as a phone's
+    primary one (the ui.primaryPointerCapabilities setting, which the media
+    query pointer: coarse reads)."""
+    prefs = ('user_pref("ui.primaryPointerCapabilities", 1);\n',)
+
+    def __init__(self, size=SIDEWAYS, **kwargs):
+        super().__init__(touch=True, **kwargs)
+        self.size, self.scale = size, None
+
+    def open_browser(self):
+        page = super().open_browser()
+        self.set_viewport(*self.size, density=3)
+        return page

@@ -1,7 +1,9 @@
 """A phone in Chromium's mobile emulation: 3 device pixels per CSS pixel,
 touch, held sideways (844 x 390 CSS px) or upright (390 x 844). The page
 scales the picture to fit, so positions are the game's own, converted at the
-picture's scale."""
+picture's scale. (Firefox's phone, firefox.FirefoxPhoneSession, plays the
+layout's storage notice: phone_session() gives the driver's.)"""
+import os
 import time
 
 from session import WebSession
@@ -19,16 +21,17 @@ def emulate(page, size=SIDEWAYS, cpu_rate=None):
         page.send("Emulation.setCPUThrottlingRate", rate=cpu_rate)
 
 
-class PhoneSession(WebSession):
-    def __init__(self, size=SIDEWAYS, **kwargs):
-        super().__init__(touch=True, **kwargs)
-        self.size, self.scale = size, None
+def phone_session(size=SIDEWAYS, **kwargs):
+    """The phone of the scenario's driver: Chromium's, or Firefox's."""
+    if os.environ.get("LASTCHERRY_DRIVER") == "firefox":
+        from firefox import FirefoxPhoneSession
+        return FirefoxPhoneSession(size, **kwargs)
+    return PhoneSession(size, **kwargs)
 
-    def open_browser(self):
-        page = super().open_browser()
-        page.send("Emulation.setDeviceMetricsOverride", width=self.size[0], height=self.size[1],
-                  deviceScaleFactor=3, mobile=True)
-        return page
+
+class Phone:
+    """What a phone adds to a browser's session: the picture where the page
+    puts it, at the scale it gives it."""
 
     def place_picture(self):
         """At the scale the phone's page gives the picture."""
@@ -53,3 +56,15 @@ class PhoneSession(WebSession):
 
     def mouse_click(self, x, y):
         self.page.press(*self.at(x, y), hold=0.05)
+
+
+class PhoneSession(Phone, WebSession):
+    def __init__(self, size=SIDEWAYS, **kwargs):
+        super().__init__(touch=True, **kwargs)
+        self.size, self.scale = size, None
+
+    def open_browser(self):
+        page = super().open_browser()
+        page.send("Emulation.setDeviceMetricsOverride", width=self.size[0], height=self.size[1],
+                  deviceScaleFactor=3, mobile=True)
+        return page

@@ -1,8 +1,9 @@
 """The page for players who do not use a mouse or do not see the picture: a
 screen reader hears the game's sentences through the browser's
 accessibility tree (the live region beside the canvas, the canvas's and the
-buttons' names), a gamepad plays a level through the Gamepad API, and the
-sound goes quiet while the tab is hidden."""
+buttons' names), each screen's as that screen appears; a gamepad starts the
+game from the start card and plays a level through the Gamepad API, and
+the sound goes quiet while the tab is hidden."""
 import time
 import unittest
 
@@ -10,53 +11,90 @@ import session  # noqa: F401  first: it puts tests/e2e on the path
 
 import look  # noqa: E402
 from players import Player  # noqa: E402
-from test_keys import HINT_AT, KeyMatch  # noqa: E402
+from test_keys import KeyMatch  # noqa: E402
 from test_match import Match, TOTALS  # noqa: E402
-from test_menu import to_menu  # noqa: E402
 
-# A standard-mapping pad the test holds the buttons of, put in place of the
-# browser's before the page's own scripts run.
+# A standard-mapping pad the test holds the buttons and left stick of, put
+# in place of the browser's before the page's own scripts run. As a browser
+# does, it shows the pad to the page only once one of its buttons is
+# pressed: until then getGamepads() has no pad; then gamepadconnected.
+# padAsked counts the page's questions.
 FAKE_PAD = """(function () {
   var pad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
-             timestamp: 0, axes: [0, 0, 0, 0], buttons: []};
+             timestamp: 0, axes: [0, 0, 0, 0], buttons: []}, shown = false;
   for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
-  window.testPad = pad;
-  navigator.getGamepads = function () { return [pad, null, null, null]; };
+  window.padAsked = 0;
+  navigator.getGamepads = function () { padAsked++; return [shown ? pad : null, null, null, null]; };
+  window.pressPad = function (button, down) {
+    var b = pad.buttons[button];
+    b.pressed = b.touched = down;
+    b.value = down ? 1 : 0;
+    pad.timestamp = performance.now();
+    if (down && !shown) {
+      shown = true;
+      var e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      dispatchEvent(e);
+    }
+  };
+  window.tiltPad = function (axis, value) { pad.axes[axis] = value; pad.timestamp = performance.now(); };
 })();"""
-A, B, START, UP, DOWN, LEFT, RIGHT = 0, 1, 9, 12, 13, 14, 15
+A, B, X, START, UP, DOWN, LEFT, RIGHT = 0, 1, 2, 9, 12, 13, 14, 15
+BELOW_BIRDS = (0, 200, 800, 600)   # the intro, clear of the flock
+STICK_Y = 1  # the left stick's axis, up negative
 
 
 def press_pad(s, button, hold=0.12, after=0.15):
     """Holds a button of the test's pad for a few frames."""
-    s.page.eval("testPad.buttons[%d].pressed = true, testPad.buttons[%d].value = 1" % (button, button))
+    s.page.eval("pressPad(%d, true)" % button)
     time.sleep(hold)
-    s.page.eval("testPad.buttons[%d].pressed = false, testPad.buttons[%d].value = 0" % (button, button))
+    s.page.eval("pressPad(%d, false)" % button)
+    time.sleep(after)
+
+
+def tilt_pad(s, axis, value, hold=0.12, after=0.15):
+    """Holds the pad's left stick tilted for a few frames (less than the
+    400 ms after which a held direction repeats), then lets it go back."""
+    s.page.eval("tiltPad(%d, %r)" % (axis, value))
+    time.sleep(hold)
+    s.page.eval("tiltPad(%d, 0)" % axis)
     time.sleep(after)
 
 
 class PadMatch(Match):
-    """A match played with the pad: Up once a fruit, then A."""
+    """A match played with the pad: Up once a fruit, then A; with stick,
+    the left stick's up instead of the D-pad's."""
+    stick = False
 
     def take(self, k):
         picks = sorted(self.on_tree)[-k:] if k else []
         for _ in range(k):
-            press_pad(self.s, UP)
+            if self.stick:
+                tilt_pad(self.s, STICK_Y, -1.0)
+            else:
+                press_pad(self.s, UP)
         press_pad(self.s, A)
         self.on_tree -= set(picks)
 
 
 class Gamepad(unittest.TestCase):
     def test_level_one_won_by_the_gamepad(self):
+        """The D-pad and the left stick each choose; the page sees the pad
+        only from its first button on, as in a browser."""
         with Player() as s:
             s.first_script(FAKE_PAD)
             s.start()
             time.sleep(0.5)
-            s.key("space", after=0.6)  # the intro ends on a key (a pad has none for it)
+            press_pad(s, X, after=0.6)  # the intro ends on any of the pad's buttons
             press_pad(s, DOWN)  # shows the focus on Play
             press_pad(s, A, after=0.8)
             m = PadMatch(self, s, 1)
             self.assertEqual(m.numbers(), (1, 10, 0))
-            self.assertTrue(look.shows(s.shot(), look.picture("hint-pad.gif"), *HINT_AT))
+            self.assertEqual(look.hint(s.shot()), "hint-pad.gif")
+            m.stick = True
+            m.take(len(m.on_tree) % 3)  # the first take by the stick
+            m.stick = False
+            m.computer_moves()
             m.win()
             time.sleep(0.6)
             self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
@@ -71,19 +109,52 @@ class Gamepad(unittest.TestCase):
             press_pad(s, B, after=0.5)  # back to the menu
             self.assertIsNotNone(look.locked_levels(s.shot()))
 
+    def test_a_pad_button_on_the_start_card_starts_the_game_and_the_sound_follows(self):
+        """The pad's press and release on the card start the intro (which
+        the same press does not end); no pad, no polling. The browser may
+        not count the pad as a gesture for the sound: then the next click
+        starts it."""
+        with Player() as s:
+            s.first_script(FAKE_PAD)
+            s.load()
+            s.wait_held_by_card()
+            s.page.eval("Module.pcmCapture = []")
+            asked = s.page.eval("padAsked")
+            time.sleep(1.0)
+            self.assertEqual(s.page.eval("padAsked"), asked, "the card looks for a pad no browser has shown")
+            press_pad(s, A, hold=0.15, after=0.3)
+            s.page.wait_for("Module.framesShown > 1", 20)
+            self.assertIsNone(s.card())
+            time.sleep(1.0)
+            self.assertTrue(look.matches(s.shot(), look.picture("i.gif").convert("RGB"), BELOW_BIRDS),
+                            "the intro was skipped")
+            print("the sound after the pad's press: %s" % s.page.eval("Module.audioCtx.state"))
+            s.click(400, 300)  # a click on the intro, which does not end it
+            s.page.wait_for("Module.audioCtx.state === 'running'", 10)
+            time.sleep(1.0)
+            (left, right), _ = s.heard()
+            self.assertGreater(abs(left).max(initial=0), 0.01, "no sound")
+
 
 class ScreenReader(unittest.TestCase):
     def test_the_game_told_through_the_accessibility_tree(self):
         """The canvas is an application named for the game, the page's
         buttons have names, and the live region says the screen, the focus,
-        the level, each choice and take, and the win."""
+        the level, each choice and take, and the win; each screen's
+        sentence as that screen appears (the intro's once the start card
+        is left, not behind it)."""
         with Player() as s:
-            to_menu(s)
+            s.load()
+            s.wait_held_by_card()
+            self.assertEqual(s.told(), [], "said behind the start card")
+            s.begin()
             self.assertEqual(s.accessible("canvas"), ("application", "Last Cherry"))
-            for label in ("Any key", "Esc", "R", "S", "Sound"):
-                role, name = s.accessible_button(label)
-                self.assertEqual(role, "button")
-                self.assertGreater(len(name), len(label), "%s says what it does" % label)
+
+            def names(*labels):
+                for label in labels:
+                    role, name = s.accessible_button(label)
+                    self.assertEqual(role, "button", label)
+                    self.assertGreater(len(name), len(label), "%s says what it does" % label)
             heard, shown = [], []
 
             def listen(expected, timeout=5):
@@ -103,7 +174,11 @@ class ScreenReader(unittest.TestCase):
                         self.fail("never told %r; told %r" % (expected, heard))
                     time.sleep(0.1)
 
+            listen("Last Cherry. Press any key to begin.")
+            names("Any key")
+            s.key("space", after=0.4)
             listen("Main menu. Levels 2 and 3 are locked.")
+            names("Esc", "Sound")
             s.key("Right")
             listen("Play")
             s.key("Down")
@@ -115,6 +190,7 @@ class ScreenReader(unittest.TestCase):
             s.key("space")
             listen("Level 1. 10 cherries on the tree. Take 1 to 2. The cherry tree")
             m = KeyMatch(self, s, 1)
+            names("R")
             s.key("1")
             listen("1 selected.")
             s.key("space")
@@ -127,19 +203,35 @@ class ScreenReader(unittest.TestCase):
             listen("Level 2. 15 cherries on the tree. Take 1 to 3.")
 
 
+def growing(s, seconds=0.5):
+    """How much sound the game mixes over the next seconds, in seconds."""
+    before = s.mixed_seconds()
+    time.sleep(seconds)
+    return s.mixed_seconds() - before
+
+
 class HiddenSound(unittest.TestCase):
     def test_quiet_within_two_seconds_of_hiding_and_back_when_shown(self):
+        """What the game's sound puts out (the capture the output is fed
+        from): it stops within two seconds of the tab hidden, stays stopped,
+        and plays on within two seconds of the tab shown, the intro's music
+        heard again."""
         with Player() as s:
+            s.listen()
             s.start()
-            s.page.wait_for("Module.audioCtx && Module.audioCtx.state === 'running'", 10)  # the intro's music
+            self.assertGreater(growing(s), 0.25, "the intro's music is not playing")
             other = s.hide_page()
             hidden = time.time()
-            s.page.wait_for("Module.audioCtx.state !== 'running'", 5)
-            self.assertLess(time.time() - hidden, 2.0, "still playing")
+            while growing(s, 0.3) > 0:
+                self.assertLess(time.time() - hidden, 2.0, "still playing")
+            self.assertEqual(growing(s, 1.0), 0, "playing again while hidden")
             s.show_page(other)
-            shown = time.time()
-            s.page.wait_for("Module.audioCtx.state === 'running'", 5)
-            self.assertLess(time.time() - shown, 2.0, "the sound did not come back")
+            shown, before = time.time(), s.mixed_seconds()
+            while growing(s, 0.1) == 0:
+                self.assertLess(time.time() - shown, 2.0, "the sound did not come back")
+            time.sleep(0.5)
+            (left, _), rate = s.heard()
+            self.assertGreater(abs(left[int(before * rate):]).max(initial=0), 0.01, "back, but silent")
 
 
 if __name__ == "__main__":

@@ -491,6 +491,49 @@ class Update(unittest.TestCase):
             # The old build's cache is gone; the settings' own stays.
             self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c != "settings"], [b_name])
 
+    def test_a_newer_build_storing_its_copy_keeps_it_when_an_older_one_takes_over(self):
+        """Three builds: a's page open, b stored and waiting for it, and c
+        on the host, whose install the host holds half way (its data file
+        comes slowly). a's page goes, so b takes over while c is still
+        stored: c's cache stays (only a's goes). Then c arrives whole, takes
+        over, and starts with the host gone."""
+        with WebSession() as s:
+            open_app(s)
+            s.load()
+            a = wait_worker(s, s.url, "activated")
+            b_name = new_build(s.site, "b")
+            s.load()  # a's page; b is stored beside it
+            b = wait_worker(s, s.url, "installed", a)
+            log, gate = os.path.join(s.tmp, "answers.log"), os.path.join(s.tmp, "go")
+            s.serve("--log", log, "--hold", "lastcherry.data", gate)
+            c_name = new_build(s.site, "c")
+            s.load()  # a's page again; c is found and stored, but for its data
+            deadline = time.time() + 30
+            while "held /lastcherry.data" not in (read(s.tmp, "answers.log").decode() if os.path.exists(log) else ""):
+                self.assertLess(time.time(), deadline, "c's install never asked for its data")
+                time.sleep(0.1)
+            s.page.goto("about:blank")
+            wait_worker(s, s.url, "activated", b - 1)  # b, while c is still installing
+
+            def builds():
+                """The builds whose caches the browser keeps, read from a
+                page of the host that is no page of the game's."""
+                s.page.goto(s.url + "robots.txt")
+                s.page.wait_for("location.pathname === '/robots.txt' && document.readyState === 'complete'")
+                names = s.page.eval("caches.keys()", await_promise=True)
+                s.page.goto("about:blank")  # no page of the host's open
+                return sorted(n.rsplit(" ", 1)[1] for n in names if not n.endswith(" settings"))
+            time.sleep(0.5)  # b's activation has run
+            self.assertEqual(builds(), sorted([b_name, c_name]), "b dropped the copy c is storing, or kept a's")
+            with open(gate, "w"):
+                pass
+            wait_worker(s, s.url, "activated", b)
+            self.assertEqual(builds(), [c_name])
+            s.stop_host()
+            s.load()
+            self.assertEqual(s.page.eval("window.lastcherryVersion"), c_name)
+            plays_the_intro_and_menu(self, s)
+
     def test_a_build_torn_on_the_host_is_not_taken(self):
         """Any browser: the host then gone, the page and all it loads can
         only come from the copy the player has."""

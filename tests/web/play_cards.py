@@ -18,15 +18,17 @@ class StartCard(unittest.TestCase):
     def test_space_enter_and_a_click_start_at_the_intro(self):
         intro = look.picture("i.gif").convert("RGB")
         with Player() as s:
-            # the page's own key pressed on the card reaches nothing: the
-            # click after it starts the intro, which that key would end
-            for how in ("space", "Return", "click", "page key, then click"):
+            # the page's own keys do not show on the card (Any key would
+            # end the intro the click after it starts)
+            for how in ("space", "Return", "click", "no page key, a click"):
                 with self.subTest(how=how):
                     s.load()
                     time.sleep(0.5)  # the game has loaded behind the card
-                    if how.startswith("page key"):
-                        s.page_key("Any key", after=0.3)
-                        self.assertEqual(s.card(), "start")
+                    if how.startswith("no page key"):
+                        shown = s.page.eval("Array.from(document.querySelectorAll('#controls button[data-code]'))"
+                                            ".filter(function (b) { return b.getBoundingClientRect().width > 0; })"
+                                            ".length")
+                        self.assertEqual(shown, 0, "the page's keys show on the start card")
                     if how.endswith("click"):
                         s.begin(wait_window=False)
                     else:

@@ -1,21 +1,22 @@
 """Every layout the page makes reaches the pointer: when the picture moves
 or changes size though the window keeps its size (the storage notice on an
-upright phone, a touch screen taking over from the mouse), a tap and a
-click still land on the game pixel aimed at. (A change of pixel density is
-Firefox's to make: play_density.py plays these checks there.) And the page
-itself gives a finger nothing of a web page's: no overscroll, no long-press
-menu on its buttons."""
+upright phone, in Chromium and in Firefox; a touch screen taking over from
+the mouse), a tap and a click still land on the game pixel aimed at. (A
+change of pixel density is Firefox's to make: play_density.py plays these
+checks there.) And the page itself gives a finger nothing of a web page's:
+no scrolling or overscroll, no long-press menu on its buttons."""
 import math
 import time
 import unittest
 
-from phone import UPRIGHT, PhoneSession  # first: session puts tests/e2e on the path
+from phone import UPRIGHT, PhoneSession, phone_session  # first: session puts tests/e2e on the path
 
 import look  # noqa: E402
 import play_mishaps  # noqa: E402
 from players import Player  # noqa: E402
 from session import WebSession  # noqa: E402
 from test_match import Match  # noqa: E402
+from test_menu import to_menu  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
 POINT = (413, 251)  # on the menu, clear of its buttons: where the mouse's arrow is compared
@@ -27,13 +28,20 @@ RULES_EDGES = ((337, 460), (337, 478))
 
 def page_point(s, x, y):
     """The page's position over game pixel (x, y), wherever the picture is
-    now: at a scale of 1 or more, on whole CSS pixels, as every driver gives
-    them (the picture's place is whole CSS pixels)."""
+    now, on whole CSS pixels, as WebDriver gives them (the picture's place
+    is whole CSS pixels); at a scale below 1, where a CSS pixel spans more
+    than one game pixel, over the one nearest (x, y): game_pixel() names it."""
     left, top, width, height = s.rect("stage")
     scale = width / 800
     if scale >= 1:
         return left + math.ceil(x * scale), top + math.ceil(y * scale)
-    return left + (x + 0.5) * scale, top + (y + 0.5) * scale
+    return left + round((x + 0.5) * scale), top + round((y + 0.5) * scale)
+
+
+def game_pixel(s, x, y):
+    """The game pixel under page position (x, y), as the platform reads it."""
+    left, top, width, height = s.rect("stage")
+    return math.floor((x - left) * 800 / width), math.floor((y - top) * 600 / height)
 
 
 def shows(s, picture, box, timeout=2.0):
@@ -47,13 +55,16 @@ def shows(s, picture, box, timeout=2.0):
 
 
 def arrow_reference(s):
-    """The menu with the mouse's arrow on POINT, once the game has drawn it there."""
-    s.page.move(*page_point(s, *POINT))
+    """The menu with the mouse's arrow on POINT (or the pixel nearest it the
+    page's whole pixels reach), once the game has drawn it there."""
+    point = page_point(s, *POINT)
+    at = game_pixel(s, *point)
+    s.page.move(*point)
     arrow, end = look.picture("cursor.gif"), time.time() + 2
     while True:
         shot = s.shot()
-        if look.shows(shot, arrow, *POINT) or time.time() > end:
-            assert look.shows(shot, arrow, *POINT), "no arrow where the mouse is"
+        if look.shows(shot, arrow, *at) or time.time() > end:
+            assert look.shows(shot, arrow, *at), "no arrow where the mouse is"
             return shot
         time.sleep(0.05)
 
@@ -83,13 +94,6 @@ def lands_where_aimed(test, s, reference, tap_first=True):
     test.assertEqual(look.difference(s.shot(), reference, look.MENU_TOP), 0, "the arrow is not where the mouse is")
 
 
-def phone_refusing_saves():
-    """An upright phone whose browser refuses the page's saves."""
-    s = PhoneSession(UPRIGHT)
-    s.first_script(play_mishaps.FailedSave.CASES["refused"][0])
-    return s
-
-
 class Layout(unittest.TestCase):
     def refused_save(self, s):
         """Level 1 won, its save refused: the notice makes the buttons below
@@ -105,22 +109,30 @@ class Layout(unittest.TestCase):
         s.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         s.page.wait_for("document.body.classList.contains('touch')", 5)
 
-    def test_taps_and_clicks_land_where_aimed_after_the_page_moves(self):
-        # the session, what moves the picture, whether a tap comes first after it
-        cases = {"the storage notice on an upright phone": (phone_refusing_saves, self.refused_save, True),
-                 "a touch screen taking over from the mouse": (WebSession, self.touch_takes_over, False)}
-        for name, (session, change, tap_first) in cases.items():
-            with self.subTest(name), session() as s:
-                s.start()
-                time.sleep(0.5)
-                s.key("space", after=0.6)
-                reference = arrow_reference(s)
-                watch_the_window(s)
-                before = s.rect("stage")
-                change(s)
-                self.assertNotEqual(s.rect("stage"), before, "the picture did not move")
-                self.assertEqual(s.page.eval("resizes"), 0, "the window was resized: this shows nothing new")
-                lands_where_aimed(self, s, reference, tap_first)
+    def lands_after(self, s, change, tap_first):
+        """Plays change(s), which moves the picture in the menu, and the
+        taps and clicks after it; tap_first: a tap is the first input after."""
+        s.start()
+        time.sleep(0.5)
+        s.key("space", after=0.6)
+        reference = arrow_reference(s)
+        watch_the_window(s)
+        before = s.rect("stage")
+        change(s)
+        self.assertNotEqual(s.rect("stage"), before, "the picture did not move")
+        self.assertEqual(s.page.eval("resizes"), 0, "the window was resized: this shows nothing new")
+        lands_where_aimed(self, s, reference, tap_first)
+
+    def test_taps_and_clicks_land_where_aimed_after_the_storage_notice_moves_the_picture(self):
+        """On an upright phone whose browser refuses the page's saves (in
+        Firefox a coarse pointer by its own setting)."""
+        with phone_session(UPRIGHT) as s:
+            s.first_script(play_mishaps.FailedSave.CASES["refused"][0])
+            self.lands_after(s, self.refused_save, True)
+
+    def test_taps_and_clicks_land_where_aimed_after_a_touch_screen_takes_over(self):
+        with WebSession() as s:
+            self.lands_after(s, self.touch_takes_over, False)
 
     def test_upright_the_picture_stands_in_the_middle_of_the_room_left(self):
         """Above the buttons as they are shown: with a Full screen button
@@ -154,8 +166,9 @@ def long_press(page, x, y, until):
 
 class Gestures(unittest.TestCase):
     def test_the_page_never_scrolls_past_its_edge(self):
-        """A swipe beside the picture pulls nothing: no pull to reload the
-        page (and lose the match), no bounce."""
+        """The engine itself keeps the page from being pulled past its edge:
+        no pull to reload the page (and lose the match), no bounce. (No
+        driver here makes a phone's pull to reload: see the swipe below.)"""
         with Player() as s:
             s.load()
             for element in ("documentElement", "body"):
@@ -163,16 +176,44 @@ class Gestures(unittest.TestCase):
                     self.assertEqual(s.page.eval("getComputedStyle(document.%s).overscrollBehavior%s"
                                                  % (element, axis)), "none", element)
 
+    def test_a_swipe_beside_the_picture_moves_nothing(self):
+        """A finger drawn down, up and sideways beside the picture, in the
+        menu: the page neither scrolls nor reloads nor leaves, and the
+        game plays on, still in its menu."""
+        with Player(touch=True) as s:
+            to_menu(s)
+            s.page.eval("(window.scrolls = 0, addEventListener('scroll', function () { scrolls++; }, true),"
+                        " window.notReloaded = true, 0)")
+            address = s.page.eval("location.href")
+            left, top, width, height = s.rect("stage")
+            at = (left / 2, top + height / 2)  # the middle of the room left of the picture
+            self.assertGreaterEqual(left, 20, "no room beside the picture")
+            self.assertEqual(s.page.eval("document.elementFromPoint(%r, %r).id" % at), "", "not beside the picture")
+            for name, (dx, dy) in (("down", (0, 300)), ("up", (0, -300)), ("right", (200, 0)),
+                                   ("left", (2 - at[0], 0))):
+                with self.subTest(name):
+                    s.swipe(at, (at[0] + dx, at[1] + dy))
+                    time.sleep(0.5)
+                    self.assertEqual(s.page.eval("[scrollX, scrollY, document.scrollingElement.scrollTop, scrolls]"),
+                                     [0, 0, 0, 0], "the page scrolled")
+                    self.assertTrue(s.page.eval("window.notReloaded === true"), "the page was loaded again")
+                    self.assertEqual(s.page.eval("location.href"), address)
+            self.assertIsNotNone(look.locked_levels(s.shot()), "the menu is gone")
+            self.assertTrue(s.alive())
+
     def test_a_long_press_on_a_page_button_opens_no_menu(self):
+        """The start card's button, and a key of the page's own (Sound, in
+        the game's menu)."""
         with WebSession(touch=True) as s:
             page = s.load()
             page.eval("(window.menus = [], addEventListener('contextmenu', function (e) {"
                       " menus.push([e.target.id || e.target.textContent, e.defaultPrevented]); }), 0)")
-            # The start card's, and a key of the page's own (one with no use on the card).
-            buttons = {"start-button": s.element_centre("start-button"), "S": s.control_centre("S")}
-            for n, (x, y) in enumerate(buttons.values()):
-                long_press(page, x, y, "menus.length > %d" % n)  # held until the press asks for a menu
-            self.assertEqual(page.eval("menus"), [[name, True] for name in buttons])
+            long_press(page, *s.element_centre("start-button"), "menus.length > 0")  # held until it asks for a menu
+            s.begin()
+            time.sleep(0.5)
+            s.key("space", after=0.6)
+            long_press(page, *s.control_centre("Sound"), "menus.length > 1")
+            self.assertEqual(page.eval("menus"), [["start-button", True], ["Sound", True]])
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ import unittest
 from phone import SIDEWAYS, UPRIGHT, PhoneSession  # first: session puts tests/e2e on the path
 
 import look  # noqa: E402
-from test_keys import HINT_AT  # noqa: E402
 from test_match import NOWHERE, Match, fruit_shown, zone_centres  # noqa: E402
 from test_web import PLAY  # noqa: E402
 
@@ -56,27 +55,48 @@ class Page(unittest.TestCase):
                     apart = max(b[1] - (a[1] + a[3]), a[1] - (b[1] + b[3]), b[2] - (a[2] + a[4]), a[2] - (b[2] + b[4]))
                     self.assertGreaterEqual(apart, 8, "%s and %s" % (a[0], b[0]))
 
+    def through_the_screens(self, s, check):
+        """The start card, the intro, the menu and a match, each with its own
+        page keys: check(s, screen) on each, and a screenshot of the page
+        (kept with LASTCHERRY_KEEP=1)."""
+        def look_at(screen):
+            s.screenshot(os.path.join(s.tmp, "phone-%dx%d-%s.png" % (s.size + (screen,))))
+            self.check_buttons(s)
+            check(s, screen)
+        look_at("card")
+        s.begin()
+        time.sleep(0.5)
+        look_at("intro")
+        s.page_key("Any key", after=0.6)
+        self.assertEqual(screen_of(s.shot()), "menu")
+        look_at("menu")
+        s.click(*PLAY, after=0.6)
+        self.assertEqual(screen_of(s.shot()), "match")
+        look_at("match")
+
     def test_sideways_the_picture_takes_the_height(self):
+        """The buttons in a column beside it, which leaves the picture where
+        it is as they come and go."""
         with PhoneSession(SIDEWAYS) as s:
             s.load()
-            s.screenshot(os.path.join(s.tmp, "phone-sideways.png"))  # kept with LASTCHERRY_KEEP=1
             self.assertGreaterEqual(s.scale, 0.65)
-            self.check_buttons(s)
             self.assertFalse(s.page.eval("document.getElementById('turn-hint').offsetParent !== null"))
+            first = s.rect("stage")
+            self.through_the_screens(s, lambda s, screen: self.assertEqual(s.rect("stage"), first, screen))
 
     def test_upright_asks_to_turn_and_still_plays(self):
+        """The buttons in rows below the picture, which stands in the middle
+        of the room they leave, on every screen."""
         with PhoneSession(UPRIGHT) as s:
             s.load()
-            s.screenshot(os.path.join(s.tmp, "phone-upright.png"))
             hints = s.page.eval("Array.from(document.querySelectorAll('.turn')).filter(function(e)"
                                 "{return e.offsetParent !== null}).map(function(e){return e.id || 'card'})")
             self.assertEqual(sorted(hints), ["card", "turn-hint"])
-            self.check_buttons(s)
-            s.begin()
-            time.sleep(0.5)
-            s.page_key("Any key", after=0.6)
-            s.click(*PLAY, after=0.6)
-            self.assertEqual(screen_of(s.shot()), "match")
+
+            def centred(s, screen):
+                stage, controls = s.rect("stage"), s.rect("controls")
+                self.assertLessEqual(abs(2 * stage[1] + stage[3] - controls[1]), 1, (screen, stage, controls))
+            self.through_the_screens(s, centred)
 
 
 class Fingers(unittest.TestCase):
@@ -144,7 +164,7 @@ class Fingers(unittest.TestCase):
             s.click(*PLAY, after=0.6)
             m = Match(self, s, 1)
             centres = zone_centres(1)
-            self.assertTrue(look.shows(s.shot(), look.picture("hint-tap.gif"), *HINT_AT), "the taps' hint")
+            self.assertEqual(look.hint(s.shot()), "hint-tap.gif", "the taps' hint")
             # below the bottom row's first fruit (its cell ends at y 530), far
             # from every button
             x = centres[0][0]
@@ -172,7 +192,7 @@ class Fingers(unittest.TestCase):
             time.sleep(0.4)
             shot = s.shot()
             self.assertTrue(look.shows(shot, look.picture("cursor.gif"), 300, 200), "no arrow for the mouse")
-            self.assertFalse(look.shows(shot, look.picture("hint-tap.gif"), *HINT_AT))
+            self.assertIsNone(look.hint(shot), "the taps' hint stayed")
 
     def test_level_one_won_by_taps_and_the_page_buttons(self):
         with PhoneSession(SIDEWAYS) as s:

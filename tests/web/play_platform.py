@@ -2,11 +2,12 @@
 in: the game's clock after a hidden start card, a win kept when the tab is
 hidden and closed during the level-won panel, no mouse button or key left
 down by the order of presses and releases (a Mac's Cmd too), a click
-shorter than one turn, and no sound until the start card lets the game go."""
+shorter than one turn, and no sound until the start card lets the game go.
+And the sessions' own held key: it repeats as a keyboard's does."""
 import time
 import unittest
 
-from session import VIEWPORT, WebSession  # first: it puts tests/e2e on the path
+from session import VIEWPORT, WebSession, repeats  # first: it puts tests/e2e on the path
 
 from cdp import Page  # noqa: E402
 
@@ -19,28 +20,6 @@ from test_web import PLAY  # noqa: E402
 EXIT = (375, 570)
 CLEAR = (413, 251)  # in the menu, on no button
 WIN = look.picture("win.gif")
-
-
-def hide(page):
-    """Opens another tab in front of the page; returns that tab's id."""
-    other = page.send("Target.createTarget", url="about:blank")["targetId"]
-    page.wait_for("document.hidden", 5)
-    return other
-
-
-def show(page, other):
-    page.send("Target.closeTarget", targetId=other)
-    page.send("Page.bringToFront")
-    page.wait_for("!document.hidden", 5)
-
-
-def keys(page, *events):
-    """Key events as (type, code, key, Windows key code, modifiers)."""
-    for kind, code, key, vk, modifiers in events:
-        page.send("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=vk,
-                  nativeVirtualKeyCode=vk, modifiers=modifiers,
-                  text=key if kind == "keyDown" and len(key) == 1 else "")
-        time.sleep(0.1)
 
 
 def select_and_take(test, s, m):
@@ -76,7 +55,7 @@ def in_one_turn(test, s, events, kinds):
     held = page.eval("Module.turnEnded")
     events()
     seen = page.eval("turnPresses")
-    page.eval("Module.holdTurns = null; letTurnGo(); 0")
+    page.eval("(Module.holdTurns = null, letTurnGo(), 0)")
     test.assertEqual(seen, [[kind, held] for kind in kinds], "the events were not in one turn")
 
 
@@ -85,15 +64,25 @@ def click_in_one_turn(test, s, x, y):
     in_one_turn(test, s, lambda: s.click(x, y, hold=0.01, after=0), ("pointerdown", "pointerup"))
 
 
+def won_panel(s):
+    """The screen once the level-won panel shows (within a second)."""
+    end = time.time() + 1.0
+    while True:
+        shot = s.shot()
+        if look.shows(shot, WIN, 200, 220) or time.time() > end:
+            return shot
+        time.sleep(0.05)
+
+
 class Platform(unittest.TestCase):
     def card_hidden_then_started(self, s):
         """The game's clock goes on at once: the time behind the card and
         the time hidden are one spell that does not count, not two."""
         s.load()
         s.wait_held_by_card()
-        other = hide(s.page)
+        other = s.hide_page()
         time.sleep(10)
-        show(s.page, other)
+        s.show_page(other)
         s.begin()
         time.sleep(0.3)
         s.key("space", after=0.4)
@@ -101,49 +90,14 @@ class Platform(unittest.TestCase):
         m = Match(self, s, 1)
         select_and_take(self, s, m)
         m.win()
-        self.assertTrue(look.shows(self.panel(s), WIN, 200, 220))
-
-    def panel(self, s):
-        """The screen once the level-won panel shows (within a second)."""
-        end = time.time() + 1.0
-        while True:
-            shot = s.shot()
-            if look.shows(shot, WIN, 200, 220) or time.time() > end:
-                return shot
-            time.sleep(0.05)
-
-    def tab_hidden_and_closed_during_the_win(self, s):
-        to_menu(s)
-        s.click(*PLAY, after=0.5)
-        Match(self, s, 1).win()
-        self.assertTrue(look.shows(self.panel(s), WIN, 200, 220))
-        other = hide(s.page)
-        time.sleep(0.5)
-        # The player closes the hidden tab; the page opens again in the one left.
-        target = next(t for t in s.browser.targets() if t["id"] == other)
-        left = Page(target["webSocketDebuggerUrl"], other)
-        s.browser.pages.append(left)
-        left.send("Target.closeTarget", targetId=s.page.id)
-        s.page = left
-        for method in ("Runtime.enable", "Page.enable"):
-            s.page.send(method)
-        s.page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-                    deviceScaleFactor=1, mobile=False)
-        to_menu(s)
-        self.assertEqual(look.locked_levels(s.shot()), {3}, "the win was lost")
+        self.assertTrue(look.shows(won_panel(s), WIN, 200, 220))
 
     def two_buttons(self, s):
         """Left down, right down, left up, right up: the browser tells the
         middle two as moves. No button stays down: Exit under the pointer
         does nothing, and a click still plays."""
         to_menu(s)
-        page = s.page
-        x, y = s.at(*CLEAR)
-        page.mouse("mouseMoved", x, y)
-        for kind, button, buttons in (("mousePressed", "left", 1), ("mousePressed", "right", 3),
-                                      ("mouseReleased", "left", 2), ("mouseReleased", "right", 0)):
-            page.mouse(kind, x, y, button, buttons, 1)
-            time.sleep(0.1)
+        s.button_steps(*CLEAR, ("down", "left"), ("down", "right"), ("up", "left"), ("up", "right"))
         s.move(*EXIT)
         time.sleep(0.5)
         self.assertIsNone(s.wait_exit(1), "the left button stayed down: Exit ended the game")
@@ -151,14 +105,13 @@ class Platform(unittest.TestCase):
         s.click(*PLAY, after=0.5)
         self.assertEqual(Match(self, s, 1).numbers(), (1, 10, 0))
 
-    def key_released_while(self, code, key, vk, modifier):
+    def key_released_while(self, modifier):
         """R down, the modifier down, R up, the modifier up: R is up, so the
         match is not set up afresh at every frame and a fruit can be taken."""
         def play(s):
             to_menu(s)
             s.click(*PLAY, after=0.5)
-            keys(s.page, ("keyDown", "KeyR", "r", 82, 0), ("keyDown", code, key, vk, modifier),
-                 ("keyUp", "KeyR", "r", 82, modifier), ("keyUp", code, key, vk, 0))
+            s.key_steps(("down", "r"), ("down", modifier), ("up", "r"), ("up", modifier))
             select_and_take(self, s, Match(self, s, 1))
         return play
 
@@ -191,31 +144,49 @@ class Platform(unittest.TestCase):
         slot = max(m.on_tree)
         s.click(*m.centres[slot], after=0.3)
         self.assertEqual(fruit_shown(s.shot(), 1, slot), "selected", "the click selected nothing")
-        page = s.page
-        x, y = s.at(*NOWHERE)
-        page.mouse("mouseMoved", x, y)
-        page.mouse("mousePressed", x, y, "left", 1, 1)
+        s.button_steps(*NOWHERE, ("down", "left"), gap=0.05)
+        in_one_turn(self, s, lambda: s.button_steps(*NOWHERE, ("up", "left"), ("down", "left"), gap=0),
+                    ("pointerup", "pointerdown"))
         time.sleep(0.05)
-        in_one_turn(self, s, lambda: (page.mouse("mouseReleased", x, y, "left", 0, 1),
-                                      page.mouse("mousePressed", x, y, "left", 1, 2)), ("pointerup", "pointerdown"))
-        time.sleep(0.05)
-        page.mouse("mouseReleased", x, y, "left", 0, 2)
-        time.sleep(0.1)
+        s.button_steps(*NOWHERE, ("up", "left"))
         m.on_tree.discard(slot)
         m.computer_moves()
 
     def test_input_and_time_whatever_the_order_of_events(self):
         cases = {"start card hidden 10 s": self.card_hidden_then_started,
-                 "tab hidden and closed during the level-won panel": self.tab_hidden_and_closed_during_the_win,
                  "left and right buttons pressed and released crossed": self.two_buttons,
-                 "R released while Ctrl is held": self.key_released_while("ControlLeft", "Control", 17, 2),
-                 "R released while Cmd is held": self.key_released_while("MetaLeft", "Meta", 91, 4),
+                 "R released while Ctrl is held": self.key_released_while("Control_L"),
+                 "R released while Cmd is held": self.key_released_while("Super_L"),
                  "clicks shorter than a turn": self.short_clicks,
                  "a double click's release and second press within one turn": self.double_click_across_one_turn}
         for name, play in cases.items():
-            with self.subTest(name), WebSession() as s:
+            with self.subTest(name), Player() as s:
                 play(s)
                 self.assertTrue(s.alive())
+
+
+class ClosedTab(unittest.TestCase):
+    def test_a_win_kept_when_the_hidden_tab_is_closed_during_its_panel(self):
+        with WebSession() as s:
+            to_menu(s)
+            s.click(*PLAY, after=0.5)
+            Match(self, s, 1).win()
+            self.assertTrue(look.shows(won_panel(s), WIN, 200, 220))
+            other = s.hide_page()
+            time.sleep(0.5)
+            # The player closes the hidden tab; the page opens again in the one left.
+            target = next(t for t in s.browser.targets() if t["id"] == other)
+            left = Page(target["webSocketDebuggerUrl"], other)
+            s.browser.pages.append(left)
+            left.send("Target.closeTarget", targetId=s.page.id)
+            s.page = left
+            for method in ("Runtime.enable", "Page.enable"):
+                s.page.send(method)
+            s.page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                        deviceScaleFactor=1, mobile=False)
+            to_menu(s)
+            self.assertEqual(look.locked_levels(s.shot()), {3}, "the win was lost")
+            self.assertTrue(s.alive())
 
 
 class CommandKey(unittest.TestCase):
@@ -271,6 +242,46 @@ class SoundUnderCard(unittest.TestCase):
 
     def test_a_tap_beside_the_button_starts_no_sound(self):
         self.beside_the_button(touch=True)
+
+
+# A page that keeps each key event it gets: type, code, repeat, time (ms).
+KEY_PAGE = """<!doctype html><title>keys</title><script>window.seen = [];
+['keydown', 'keyup'].forEach(function (t) {
+  addEventListener(t, function (e) { seen.push([t, e.code, e.repeat, e.timeStamp]); });
+});</script>"""
+
+
+class HeldKey(unittest.TestCase):
+    def test_a_held_key_repeats_as_a_keyboard_does(self):
+        """The sessions' hold_key, as the held-key scenarios use it: one
+        press, the browser's own repeats (repeat true) from 500 ms on,
+        about every 33 ms, and one release after the time held. A loaded
+        machine may lose or delay a repeat; never one unflagged."""
+        held = 1.5
+        with Player(files={"keys.html": KEY_PAGE}) as s:
+            s.open_browser()
+            s.page.goto(s.url + "keys.html")
+            s.page.wait_for("location.pathname === '/keys.html' && document.readyState === 'complete'"
+                            " && !!window.seen", 10)
+            s.hold_key("space", held)
+            time.sleep(0.3)
+            seen = s.page.eval("seen")
+            self.assertEqual([e[:2] for e in (seen[0], seen[-1])], [["keydown", "Space"], ["keyup", "Space"]], seen)
+            self.assertFalse(seen[0][2], "the press is no repeat")
+            middle = seen[1:-1]
+            self.assertTrue(all(e[:3] == ["keydown", "Space", True] for e in middle), seen)
+            expected = len(repeats(held))
+            self.assertGreaterEqual(len(middle), expected // 2, seen)
+            self.assertLessEqual(len(middle), expected + 2, seen)
+            times = [e[3] - seen[0][3] for e in seen]
+            gaps = sorted(b - a for a, b in zip(times[1:-1], times[2:-1]))
+            print("first repeat after %.0f ms, %d repeats, %.0f ms apart (median), up after %.0f ms"
+                  % (times[1], len(middle), gaps[len(gaps) // 2], times[-1]))
+            # (X's own default, which WebKit's session replaces, is 660 ms, then every 40.)
+            self.assertGreaterEqual(times[1], 450, "the first repeat came too soon")
+            self.assertLess(times[1], 620, "the first repeat came too late")
+            self.assertLessEqual(abs(gaps[len(gaps) // 2] - 33), 5, "repeats %s ms apart" % gaps)
+            self.assertGreaterEqual(times[-1], held * 1000 - 50, "let go too soon")
 
 
 if __name__ == "__main__":

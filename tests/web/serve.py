@@ -2,7 +2,7 @@
 for .wasm and .data, and gzip when the browser accepts it (so that the bytes
 a player downloads can be measured).
 
-    python3 serve.py FOLDER PORT [--validators | --no-store] [--log FILE]
+    python3 serve.py FOLDER PORT [--validators | --no-store] [--log FILE] [--hold NAME GATE]
 
 PORT 0: any free port, printed on stdout. How the host lets browsers keep
 its files:
@@ -13,6 +13,9 @@ its files:
     --no-store     the browser keeps no copy
 --log FILE appends a line per answer: its status, the bytes of its body as
 sent, and the path asked for.
+--hold NAME GATE: an answer for the file NAME waits until the file GATE
+exists (a download the host is slow to give), and the log gets a line
+"held /NAME" as it starts waiting.
 """
 import email.utils
 import functools
@@ -23,6 +26,7 @@ import io
 import os
 import sys
 import threading
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -32,18 +36,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     validators = False
     cache_control = "no-cache"
     log_path = None
+    hold = None  # (path, gate)
     log_lock = threading.Lock()
     files = {}   # (path, mtime, size) -> (etag, gzip bytes)
 
     def log_message(self, *args):
         pass
 
+    def log(self, line):
+        if self.log_path:
+            with self.log_lock, open(self.log_path, "a") as f:
+                f.write(line + "\n")
+
     def handle_one_request(self):
         self.sent_status, self.sent_length = None, 0
         super().handle_one_request()
-        if self.log_path and self.sent_status:
-            with self.log_lock, open(self.log_path, "a") as f:
-                f.write("%d %d %s\n" % (self.sent_status, self.sent_length, self.path))
+        if self.sent_status:
+            self.log("%d %d %s" % (self.sent_status, self.sent_length, self.path))
 
     def send_response(self, code, message=None):
         self.sent_status = code
@@ -60,6 +69,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         if not os.path.isfile(path):
             return super().send_head()  # a folder's redirect, or the 404
+        if self.hold and self.path.split("?", 1)[0] == self.hold[0] and not os.path.exists(self.hold[1]):
+            self.log("held " + self.hold[0])
+            while not os.path.exists(self.hold[1]):
+                time.sleep(0.05)
         stat = os.stat(path)
         key = (path, stat.st_mtime, stat.st_size)
         if key not in self.files:
@@ -105,6 +118,8 @@ def main(args):
             attributes["cache_control"] = "no-store"
         elif option == "--log":
             attributes["log_path"] = options.pop(0)
+        elif option == "--hold":
+            attributes["hold"] = ("/" + options.pop(0), options.pop(0))
         else:
             raise SystemExit(__doc__)
     handler = type("Handler", (Handler,), attributes)

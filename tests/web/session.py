@@ -36,13 +36,26 @@ VIEWPORT = (1000, 700)
 # xdotool's key names, as the desktop scenarios give them: (code, key, Windows key code).
 KEYS = {"space": ("Space", " ", 32), "Escape": ("Escape", "Escape", 27), "r": ("KeyR", "r", 82),
         "s": ("KeyS", "s", 83), "Return": ("Enter", "Enter", 13), "KP_Enter": ("NumpadEnter", "Enter", 13),
-        "Super_L": ("MetaLeft", "Meta", 91), "Tab": ("Tab", "Tab", 9), "m": ("KeyM", "m", 77),
+        "Super_L": ("MetaLeft", "Meta", 91), "Control_L": ("ControlLeft", "Control", 17),
+        "Tab": ("Tab", "Tab", 9), "m": ("KeyM", "m", 77),
         "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
         "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40)}
 KEYS.update({str(d): ("Digit%d" % d, str(d), 48 + d) for d in range(10)})
 KEYS.update({"KP_%d" % d: ("Numpad%d" % d, str(d), 96 + d) for d in range(10)})
-# The modifier each key is, as DevTools' key events carry it (Meta, Cmd on a Mac: 4).
-MODIFIERS = {"Super_L": 4}
+# The modifier each key is, as DevTools' key events carry it (Ctrl 2; Meta, Cmd on a Mac: 4).
+MODIFIERS = {"Control_L": 2, "Super_L": 4}
+# The mouse's buttons: DevTools' name and its bit in a mouse event's buttons.
+BUTTONS = {"left": ("left", 1), "right": ("right", 2)}
+
+
+def repeats(seconds, delay=0.5, interval=0.033):
+    """When a keyboard held down for seconds repeats its key, in seconds
+    from the press: after the delay, then every interval."""
+    out, at = [], delay
+    while at < seconds:
+        out.append(at)
+        at += interval
+    return out
 
 
 def replace(path, data):
@@ -90,6 +103,7 @@ class WebSession:
         self.browser = self.page = None
         self.origin = (0, 0)
         self.listening = False
+        self.buttons_down, self.last_press = 0, (None, 0.0, 0)
 
     def serve(self, *options, port=None):
         """(Re)starts the session's host, on its port (the same origin, so
@@ -261,6 +275,12 @@ class WebSession:
         pcm = numpy.frombuffer(base64.b64decode(data), dtype="<i2").astype(numpy.float64) / 32768
         return [pcm[0::2], pcm[1::2]], rate
 
+    def mixed_seconds(self):
+        """How much sound the game has mixed since the start (what heard()
+        reads), in seconds: it grows only while the browser plays it."""
+        return self.page.eval("(function () { var n = 0; Module.pcmCapture.forEach(function (b) {"
+                              " n += b.length; }); return n / 2 / Module.audioCtx.sampleRate; })()")
+
     def begin(self, wait_window=True):
         """Clicks the start card of the page loaded."""
         self.click_element("start-button")
@@ -306,6 +326,16 @@ class WebSession:
         self.page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=density,
                        mobile=False)
 
+    def swipe(self, start, end, seconds=0.3, steps=10):
+        """A finger drawn from start to end (page positions, CSS px) over
+        seconds, then lifted."""
+        (x0, y0), (x1, y1) = start, end
+        self.page.touch("touchStart", x0, y0)
+        for i in range(1, steps + 1):
+            time.sleep(seconds / steps)
+            self.page.touch("touchMove", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+        self.page.touch("touchEnd")
+
     def hide_page(self):
         """Hides the game's page (another tab in front of it) until
         show_page(the value returned)."""
@@ -324,6 +354,30 @@ class WebSession:
         a menu the press opened."""
         self.page.mouse("mousePressed", x, y, button, {"left": 1, "right": 2}[button], 1)
 
+    def button_steps(self, x, y, *steps, gap=0.1):
+        """Mouse buttons pressed and let go at (x, y) in the order given,
+        ("down" or "up", "left" or "right"), gap seconds apart, and nothing
+        else: a button never let go here stays down (the next call may let
+        it go). A press within half a second of the last one, in the same
+        place, counts as its second click, as the browser counts them."""
+        px, py = self.at(x, y)
+        self.page.mouse("mouseMoved", px, py, buttons=self.buttons_down)
+        for n, (kind, name) in enumerate(steps):
+            if n:
+                time.sleep(gap)
+            button, bit = BUTTONS[name]
+            if kind == "down":
+                place, when, count = self.last_press
+                count = count + 1 if place == (px, py) and time.time() - when < 0.5 else 1
+                self.last_press = ((px, py), time.time(), count)
+                self.buttons_down |= bit
+            else:
+                count = self.last_press[2]
+                self.buttons_down &= ~bit
+            self.page.mouse("mousePressed" if kind == "down" else "mouseReleased", px, py, button,
+                            self.buttons_down, count)
+        time.sleep(gap)
+
     def double_click(self, x, y):
         for gap in (0.03, 0):
             self.down_up(x, y, 0.05)
@@ -333,6 +387,22 @@ class WebSession:
     def key(self, name, hold=0.08, after=0.1):
         self.page.key(*KEYS[name], hold=hold)
         time.sleep(after)
+
+    def hold_key(self, name, seconds):
+        """Holds a key down for seconds, as a real keyboard does: the
+        browser's own auto-repeat follows (repeated keydowns with repeat
+        true, the first 500 ms after the press, then every 33 ms), and the
+        key comes up after seconds."""
+        code, key, vk = KEYS[name]
+        base = dict(code=code, key=key, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+        text = key if len(key) == 1 else ""
+        self.page.send("Input.dispatchKeyEvent", type="keyDown", text=text, **base)
+        down = time.time()  # the call returns once the press is dispatched
+        for at in repeats(seconds):
+            time.sleep(max(0, down + at - time.time()))
+            self.page.send("Input.dispatchKeyEvent", type="keyDown", text=text, autoRepeat=True, **base)
+        time.sleep(max(0, down + seconds - time.time()))
+        self.page.send("Input.dispatchKeyEvent", type="keyUp", **base)
 
     def key_steps(self, *steps, gap=0.1):
         """Keys pressed and let go in the order given, ("down" or "up",

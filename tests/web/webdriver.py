@@ -55,7 +55,9 @@ class Browser:
             raise
 
     def _start(self, width, height):
-        self.xvfb, display = start_xvfb("1280x1024x24")
+        # A held key repeats as a keyboard's: the first repeat 500 ms after
+        # the press, then every 33 ms (the X server's default is 660 and 40).
+        self.xvfb, display = start_xvfb("1280x1024x24", "-ardelay", "500", "-arinterval", "33")
         run = os.path.join(self.folder, "run")
         os.makedirs(run, mode=0o700, exist_ok=True)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder, "TMPDIR": self.folder,

@@ -79,6 +79,13 @@ class WebKitSession(W3CSession):
             raise AssertionError("the game's sentences are in a %r, not a live status region" % role)
         return [self.page.call("GET", "/element/%s/text" % p) for p in self._find("p", region)]
 
+    def hold_key(self, name, seconds):
+        """WebKitGTK's driver sends no second keydown for a key it holds:
+        the key is held on the X server's own keyboard instead, which
+        repeats it as a real one does (its Xvfb's auto-repeat is set to the
+        first repeat after 500 ms, then every 33 ms: webdriver.py)."""
+        self.page.x_key(name, hold=seconds)
+
     def key(self, name, hold=0.08, after=0.1):
         if self.keys[name] is None:
             self.page.x_key(name, hold=hold)

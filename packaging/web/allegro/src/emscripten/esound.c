@@ -1,0 +1,243 @@
+/* Browser platform: digital sound through Allegro's own mixer, on the page's
+ * thread, between two turns of the game, so nothing needs a lock.
+ *
+ * Where the browser has an AudioWorklet, the mixed blocks are posted to a
+ * small processor that plays them in order and asks for the next block when
+ * one is used up; elsewhere a ScriptProcessorNode asks for each block.
+ * The AudioContext starts suspended and is resumed by the player's first
+ * click, tap or key once the page lets the game go (browsers allow sound
+ * only after one); it is suspended while the page is hidden or holds the game,
+ * and after two seconds in which no voice played: a running context keeps
+ * the browser's audio threads busy (a third of the page's CPU on an idle
+ * menu), and a phone's battery pays for it. A voice starting resumes it.
+ * Test hook: when the page sets Module.pcmCapture to an array, every mixed
+ * block is appended to it as an Int16Array (interleaved stereo). */
+#include <stdint.h>
+#include <emscripten.h>
+#include "allegro.h"
+#include "allegro/internal/aintern.h"
+
+#define FRAMES 1024                     /* per block: 21 ms at 48 kHz */
+#define AHEAD  3                        /* blocks queued in the worklet */
+
+static int16_t mixbuf[FRAMES * 2];
+static int sound_on;
+
+EM_ASYNC_JS(int, em_audio_open, (int frames, int ahead), {
+   var AC = window.AudioContext || window.webkitAudioContext;
+   if (!AC) return 0;
+   var ctx;
+   try { ctx = new AC({ latencyHint: 'interactive' }); } catch (e) { return 0; }
+   /* Nothing is mixed while the page holds the game: a block asked for
+    * before the suspension below takes hold (a context made after a gesture
+    * starts running) is silence, and the game's first sounds start from
+    * their beginning when it is let go. */
+   var quiet = new Int16Array(frames * 2);
+   var idleAfter = Math.ceil(2 * ctx.sampleRate / frames), silent = 0, idle = false;
+   /* A resume still pending when the game ends and closes the context is
+    * rejected: nothing to do then. */
+   function resumeQuietly() { ctx.resume().catch(function () {}); }
+   function mix() {
+      if (Module['holdTurns']) return quiet;
+      var ptr = Module['_em_al_mix']();
+      var pcm = HEAP16.subarray(ptr >> 1, (ptr >> 1) + frames * 2);
+      if (Module['pcmCapture']) Module['pcmCapture'].push(pcm.slice());
+      if (Module['_em_al_playing']()) silent = 0;
+      else if (++silent >= idleAfter && !idle && ctx.state === 'running') {
+         idle = true;
+         ctx.suspend().catch(function () {});
+      }
+      return pcm;
+   }
+   var node = null;
+   if (ctx.audioWorklet && window.AudioWorkletNode) {
+      var code = [
+         'class AllegroOut extends AudioWorkletProcessor {',
+         '  constructor() { super(); this.q = []; this.at = 0; this.used = 0;',
+         '    this.port.onmessage = (e) => this.q.push(e.data); }',
+         '  process(inputs, outputs) {',
+         '    const l = outputs[0][0], r = outputs[0][1];',
+         '    for (let i = 0; i < l.length; i++) {',
+         '      const b = this.q[0];',
+         '      if (!b) { l[i] = r[i] = 0; continue; }',
+         '      l[i] = b[this.at] / 32768; r[i] = b[this.at + 1] / 32768; this.at += 2;',
+         '      if (this.at >= b.length) { this.q.shift(); this.at = 0; this.port.postMessage(1); }',
+         '    }',
+         '    return true;',
+         '  }',
+         '}',
+         "registerProcessor('allegro-out', AllegroOut);"].join('\n');
+      try {
+         var url = URL.createObjectURL(new Blob([code], { type: 'application/javascript' }));
+         await ctx.audioWorklet.addModule(url);
+         URL.revokeObjectURL(url);
+         node = new AudioWorkletNode(ctx, 'allegro-out', { numberOfInputs: 0, outputChannelCount: [2] });
+         var post = function () { var b = mix().slice(); node.port.postMessage(b, [b.buffer]); };
+         node.port.onmessage = post;
+         for (var i = 0; i < ahead; i++) post();
+         Module['audioPath'] = 'AudioWorklet';
+      } catch (e) {
+         node = null;
+      }
+   }
+   if (!node) {
+      node = ctx.createScriptProcessor(frames, 0, 2);
+      node.onaudioprocess = function (e) {
+         var pcm = mix();
+         var l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
+         for (var i = 0; i < frames; i++) {
+            l[i] = pcm[2 * i] / 32768;
+            r[i] = pcm[2 * i + 1] / 32768;
+         }
+      };
+      Module['audioPath'] = 'ScriptProcessorNode';
+   }
+   node.connect(ctx.destination);
+   Module['audioCtx'] = ctx;
+   /* While the page holds the game (its start card), nothing is mixed: the
+    * game's first sounds wait for the player, as its first frames do. */
+   if (Module['holdTurns']) {
+      ctx.suspend();
+      Module['holdTurns'].then(function () { if (!document.hidden) ctx.resume(); });
+   }
+   var hiddenSuspended = false;
+   /* Not while the card holds the game: a click beside its button is a
+    * gesture too, but the game's sounds wait for the game. */
+   function resume() {
+      if (ctx.state === 'suspended' && !document.hidden && !Module['holdTurns']) {
+         idle = false;
+         silent = 0;
+         resumeQuietly();
+      }
+   }
+   /* A voice started (esound.c's start_voice). A page hidden meanwhile
+    * resumes when shown again. */
+   Module['alSoundWake'] = function () {
+      silent = 0;
+      if (!idle) return;
+      idle = false;
+      if (document.hidden) hiddenSuspended = true;
+      else resumeQuietly();
+   };
+   ['pointerdown', 'pointerup', 'keydown', 'touchend'].forEach(function (t) {
+      window.addEventListener(t, resume, true);
+   });
+   document.addEventListener('visibilitychange', function () {
+      if (document.hidden && ctx.state === 'running') {
+         hiddenSuspended = true;
+         ctx.suspend();
+      } else if (!document.hidden && hiddenSuspended) {
+         hiddenSuspended = false;
+         ctx.resume();
+      }
+   });
+   return ctx.sampleRate;
+});
+
+EM_JS(void, em_audio_close, (void), {
+   if (Module['audioCtx']) { Module['audioCtx'].close(); Module['audioCtx'] = null; }
+   Module['alSoundWake'] = null;
+});
+
+EM_JS(void, em_audio_wake, (void), {
+   if (Module['alSoundWake']) Module['alSoundWake']();
+});
+
+EMSCRIPTEN_KEEPALIVE int16_t *em_al_mix(void)
+{
+   if (sound_on)
+      _mix_some_samples((uintptr_t)mixbuf, 0, TRUE);
+   return mixbuf;
+}
+
+EMSCRIPTEN_KEEPALIVE int em_al_playing(void)
+{
+   int i;
+   for (i = 0; i < digi_em.voices; i++)
+      if (_mixer_get_position(i) >= 0)
+         return TRUE;
+   return FALSE;
+}
+
+static void em_start_voice(int voice)
+{
+   _mixer_start_voice(voice);
+   em_audio_wake();
+}
+
+static int em_digi_detect(int input) { return !input; }
+
+static int em_digi_init(int input, int voices)
+{
+   int rate;
+   if (input)
+      return -1;
+   _sound_bits = 16;
+   _sound_stereo = TRUE;
+   _sound_freq = 48000;
+   digi_em.voices = voices;
+   /* The mixer first: the worklet asks for blocks as soon as it exists. */
+   if (_mixer_init(FRAMES * 2, _sound_freq, TRUE, TRUE, &digi_em.voices) != 0)
+      return -1;
+   rate = em_audio_open(FRAMES, AHEAD);
+   if (!rate) {
+      _mixer_exit();
+      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("No Web Audio in this browser"));
+      return -1;
+   }
+   if (rate != _sound_freq) {
+      _mixer_exit();
+      _sound_freq = rate;
+      if (_mixer_init(FRAMES * 2, _sound_freq, TRUE, TRUE, &digi_em.voices) != 0) {
+         em_audio_close();
+         return -1;
+      }
+   }
+   sound_on = TRUE;
+   return 0;
+}
+
+static void em_digi_exit(int input)
+{
+   (void)input;
+   sound_on = FALSE;
+   em_audio_close();
+   _mixer_exit();
+}
+
+static int em_digi_buffer_size(void) { return FRAMES; }
+
+DIGI_DRIVER digi_em = {
+   .id = DIGI_EM,
+   .name = empty_string,
+   .desc = empty_string,
+   .ascii_name = "Web Audio",
+   .max_voices = MIXER_MAX_SFX,
+   .def_voices = MIXER_DEF_SFX,
+   .detect = em_digi_detect,
+   .init = em_digi_init,
+   .exit = em_digi_exit,
+   .buffer_size = em_digi_buffer_size,
+   .init_voice = _mixer_init_voice,
+   .release_voice = _mixer_release_voice,
+   .start_voice = em_start_voice,
+   .stop_voice = _mixer_stop_voice,
+   .loop_voice = _mixer_loop_voice,
+   .get_position = _mixer_get_position,
+   .set_position = _mixer_set_position,
+   .get_volume = _mixer_get_volume,
+   .set_volume = _mixer_set_volume,
+   .ramp_volume = _mixer_ramp_volume,
+   .stop_volume_ramp = _mixer_stop_volume_ramp,
+   .get_frequency = _mixer_get_frequency,
+   .set_frequency = _mixer_set_frequency,
+   .sweep_frequency = _mixer_sweep_frequency,
+   .stop_frequency_sweep = _mixer_stop_frequency_sweep,
+   .get_pan = _mixer_get_pan,
+   .set_pan = _mixer_set_pan,
+   .sweep_pan = _mixer_sweep_pan,
+   .stop_pan_sweep = _mixer_stop_pan_sweep,
+   .set_echo = _mixer_set_echo,
+   .set_tremolo = _mixer_set_tremolo,
+   .set_vibrato = _mixer_set_vibrato,
+};
