@@ -72,6 +72,15 @@ void shutdown();     // and, when a signal asked for it, ends by that signal
 // The pieces that differ by platform, each one file per platform
 // (web_posix.cpp, web_windows.cpp; process_posix.cpp, process_windows.cpp).
 
+// Said around a frame's last pause (the match's 10 ms, the menu's showing of
+// its frame): whether nothing would change without a press, a key or the
+// pointer (idle_*.cpp: in the browser the page may then sleep until the
+// next input). False again once the pause is over.
+void waiting_on_player(bool waiting);
+// A frame present() did not send: where the display gives the game its pace
+// (the page's animation frames), it still waits its turn.
+void frame_kept();
+
 // Opens web_address in the player's browser: no shell or command processor
 // sees it, and it is not waited for.
 void open_web();

@@ -84,7 +84,9 @@ static void show(BITMAP *background, menu_button back) {
   if (keyed) draw_focus(ref, menu_rects[back]);
   draw_muted(ref);
   arrow(cur);
+  waiting_on_player(true);
   present(ref);
+  waiting_on_player(false);
 }
 
 // Draws before it tests its back button.
@@ -197,7 +199,9 @@ bool menu_frame() {
   if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus.at]]);
   draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
+  waiting_on_player(true);
   present(ref);
+  waiting_on_player(false);
   return true;
 }
 

@@ -22,7 +22,10 @@ static bool same(BITMAP *a, BITMAP *b) {
 }
 
 void present(BITMAP *frame) {
-  if (!stale && shown && same(frame, shown)) return;
+  if (!stale && shown && same(frame, shown)) {
+    frame_kept();
+    return;
+  }
   draw_sprite(screen, frame, 0, 0);
   if (!shown || shown->w != frame->w || shown->h != frame->h ||
       bitmap_color_depth(shown) != bitmap_color_depth(frame)) {

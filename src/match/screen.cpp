@@ -186,7 +186,11 @@ bool match_frame() {
   present(ref);
   play(in, pressed, a);
   speak();
+  // Nothing to decide and nobody else to move: only the player changes
+  // anything now (a restart key held changes nothing it shows).
+  waiting_on_player(player == 1 && click_start == 0);
   rest(10);
+  waiting_on_player(false);
   return true;
 }
 
