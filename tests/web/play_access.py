@@ -201,6 +201,8 @@ class ScreenReader(unittest.TestCase):
             m.win()
             listen("It was the last cherry: level 1 won!", timeout=8)
             listen("Level 2. 15 cherries on the tree. Take 1 to 3.")
+            s.key("Tab")  # the rules over the match: their words, as on the rules screen
+            listen("Rules. You and the computer take turns picking cherries from the tree")
 
 
 def growing(s, seconds=0.5):

@@ -482,7 +482,8 @@ class WebSession:
 
     def links_opened(self, at_least=0):
         """How many times the web link opened a new tab, once at least that
-        many did and no more for half a second."""
+        many did and no more for half a second; the tabs are closed and the
+        game's is shown again (a hidden page pauses the game)."""
         end, seen, settled = time.time() + 5, -1, time.time()
         while time.time() < end:
             now = self.page.eval("window.lastcherryLinksOpened || 0")
@@ -491,6 +492,7 @@ class WebSession:
             if seen >= at_least and time.time() - settled > 0.5:
                 break
             time.sleep(0.1)
+        self.new_tabs()
         return seen
 
     def failure_line(self):
