@@ -50,7 +50,6 @@ SKIPS = (
     (r"test_signals\.", ("wine",) + BROWSERS, "POSIX signals"),
     (r"test_pad\.", ("wine",), "a gamepad under Wine: Wine reads the system's own input devices (evdev, hidraw) and "
                                "this machine has none to stand in for one (the Windows build's pad: wine.unit)"),
-    (r"test_pad\.", BROWSERS, "the page's gamepad is the Gamepad API's: play_access.Gamepad"),
     (r"test_files\.KilledDuringWin", ("wine",), "a POSIX SIGKILL in the middle of the save (Windows' "
                                                "replacing of the file: wine.unit)"),
     (r"test_settings\.Settings\.test_allegrorc_in_home", ("wine",),
@@ -144,7 +143,7 @@ ENGINE = {
                 r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
                 r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new)"
                 r"|play_cost\.Idle\.test_a_page|play_platform\.(CommandKey|HeldKey)|play_layout\.(Layout\.test_taps|Gestures)"
-                r"|play_buttons\.|test_keys\.HeldKeys",
+                r"|play_buttons\.|test_keys\.HeldKeys|test_pad\.",
     "firefox": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey",
     "webkit": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
