@@ -206,6 +206,17 @@ class Playthrough(unittest.TestCase):
             self.assertEqual(m.numbers(), (1, len(m.on_tree), 0))
 
 
+def panel_within(s, name, seconds):
+    """Whether the panel shows within seconds. Under Wine on a busy machine
+    it came up to 0.6 s after the last click of the take."""
+    end = time.time() + seconds
+    while not look.shows(s.shot(), look.picture(name), 200, 220):
+        if time.time() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 class QuickMatch(Match):
     """A quick hand: each press held 40, 50 or 60 ms in turn, the two of a
     double click 30 ms apart."""
@@ -249,11 +260,8 @@ class Repeated(unittest.TestCase):
                     shown = m.numbers()
                     self.assertEqual(shown, (1, 10, 0), "level 1 did not start: %s" % (shown,))
                     m.win()
-                    time.sleep(0.6)
-                    shot = s.shot()
-                    self.assertTrue(look.shows(shot, look.picture("win.gif"), 200, 220),
-                                    "no win panel: %s" % (m.numbers(),))
-                    time.sleep(2.0)
+                    self.assertTrue(panel_within(s, "win.gif", 1.5), "no win panel: %s" % (m.numbers(),))
+                    time.sleep(2.5)  # the panel's two seconds, from about when it showed
                     shown = m.numbers()
                     self.assertEqual(shown, (2, 15, 0), "level 2 did not follow: %s" % (shown,))
                 except AssertionError as e:
