@@ -116,7 +116,16 @@ class Session:
         self.xvfb = None
         self.proc = None
         self.wid = None
-        self._start_x()
+        try:
+            self._start_x()
+        except BaseException:
+            # A Wine server that does not end (one left by a scenario killed
+            # midway) left this X server and folder behind, one a scenario.
+            if self.xvfb:
+                self.xvfb.kill()
+                self.xvfb.wait()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise
 
     @property
     def progress_path(self):
