@@ -24,11 +24,12 @@ bash scripts/sources.sh "$deps/work" allegro4.4 giflib >"$deps/download.log" 2>&
 sources=(allegro4.4_4.4.3.1.orig.tar.gz giflib_5.2.1.orig.tar.gz giflib_5.2.1-*.debian.tar.xz)
 (cd "$deps/work" && ls ${sources[@]}) >/dev/null 2>&1 || { tail -20 "$deps/download.log" >&2; exit 1; }
 
-# Static Allegro and giflib, built again only when their recipe or the
-# sources change.
+# Static Allegro and giflib, built again only when their recipe, our files
+# copied into Allegro's tree (by name and content) or the sources change.
 recipe=(packaging/windows/build-deps.sh packaging/windows/allegro-4.4.3.1-win64.patch
         packaging/windows/toolchain-mingw64.cmake)
-stamp=$( (cat "${recipe[@]}"; cd "$deps/work" && sha256sum ${sources[@]}) | sha256sum | cut -d' ' -f1)
+stamp=$( (cat "${recipe[@]}"; find packaging/windows/allegro -type f | LC_ALL=C sort | xargs sha256sum
+          cd "$deps/work" && sha256sum ${sources[@]}) | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$deps/root/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "Building static Allegro and giflib for Windows into $deps/root"
   bash packaging/windows/build-deps.sh "$deps/work" "$deps/root"

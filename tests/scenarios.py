@@ -64,6 +64,9 @@ SKIPS = (
     (r"test_soak\.", BROWSERS, "the game's process: its memory, read from /proc, and its own exit, the links "
                                 "through the desktop's stand-in launcher"),
     (r"test_fidelity\.", ("linux",), "compares a platform with the Linux build"),
+    (r"test_match\.Repeated\.", ("linux",) + BROWSERS,
+     "Wine's mouse path, where DirectInput's thread and Allegro's hold-back (wmhold.c) stand between the hand "
+     "and the game and a take went missing now and then (elsewhere the mouse plays test_match.Playthrough)"),
     (r"play_", DESKTOPS, "the page around the game"),
     (r"play_leftovers\.Leftovers\.test_chromiums", NOT_CHROMIUM, "Chromium's own temporary folder"),
     (r"play_leftovers\.Leftovers\.test_a_firefox", ("chromium", "webkit"), "the Firefox driver's own start"),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds static Allegro 4.4.3.1 (patched, see the patch's header) and giflib
-# 5.2.1 for 64-bit Windows from Debian's source packages, and Allegro's tools:
-# the unit tests pack archives with its dat.exe under Wine.
+# Builds static Allegro 4.4.3.1 (our files of allegro/ copied in, then
+# patched: see the patch's header) and giflib 5.2.1 for 64-bit Windows from
+# Debian's source packages, and Allegro's tools: the unit tests pack archives
+# with its dat.exe under Wine.
 #
 #   build-deps.sh WORK_DIR ROOT_DIR
 #
@@ -26,6 +27,9 @@ mkdir -p "$root/include" "$root/lib"
 
 rm -rf allegro-4.4.3.1 build-allegro
 tar xzf allegro4.4_4.4.3.1.orig.tar.gz
+# Our own files (the mouse's hold-back) go over Allegro's tree as they are;
+# the patch changes Allegro's own files and builds ours.
+cp -R "$here/allegro/." allegro-4.4.3.1/
 patch -d allegro-4.4.3.1 -p1 -s <"$here/allegro-4.4.3.1-win64.patch"
 cmake -S allegro-4.4.3.1 -B build-allegro -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \

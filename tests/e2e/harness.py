@@ -117,7 +117,16 @@ class Session:
         self.xvfb = None
         self.proc = None
         self.wid = None
-        self._start_x()
+        try:
+            self._start_x()
+        except BaseException:
+            # A Wine server that does not end (one left by a scenario killed
+            # midway) left this X server and folder behind, one a scenario.
+            if self.xvfb:
+                self.xvfb.kill()
+                self.xvfb.wait()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise
 
     @property
     def progress_path(self):
@@ -302,7 +311,7 @@ class Session:
         self.xdo("mouseup", 1)
         time.sleep(0.2)
 
-    def double_click(self, x, y):
+    def double_click(self, x, y, hold=None, gap=0.06):
         """The game counts a double click when it sees the second press
         within 120 ms of seeing the first release. One xdotool for all four
         events: on a busy machine starting a process between them took long
@@ -310,11 +319,12 @@ class Session:
         Wine each event also crosses four threads and one can lag 40 ms
         behind the next (a release lost in the second press, or the press
         seen too late): a 60 ms gap leaves 60 ms of lag each way. A 30 ms gap
-        in one xdotool was missed under X too: the level-1 win never came."""
+        in one xdotool was missed under X too: the level-1 win never came.
+        hold and gap: a quicker hand's, where a scenario wants one."""
         self.move(x, y)
-        gap = 0.06
-        self.xdo("mousedown", 1, "sleep", self.double_hold, "mouseup", 1, "sleep", gap,
-                 "mousedown", 1, "sleep", self.double_hold, "mouseup", 1)
+        hold = hold or self.double_hold
+        self.xdo("mousedown", 1, "sleep", hold, "mouseup", 1, "sleep", gap,
+                 "mousedown", 1, "sleep", hold, "mouseup", 1)
         time.sleep(0.1)
 
     def links_opened(self, at_least=0):

@@ -1,4 +1,5 @@
 """Whole matches played with the mouse, as a player would."""
+import itertools
 import time
 import unittest
 
@@ -7,6 +8,7 @@ from players import Player
 from test_menu import to_menu
 
 LEVEL_AT, LEFT_AT, TOOK_AT = (742, 347), (76, 518), (76, 432)
+LEVEL_ONE, BACK = (563, 428), (717, 517)  # the menu's level 1 button, the match's back button
 NOWHERE = (210, 240)  # inside the click zone, on no fruit
 TOTALS = {1: 10, 2: 15, 3: 21}
 
@@ -42,9 +44,15 @@ class Match:
         """Selects the k highest fruit one click at a time, then confirms."""
         picks = sorted(self.on_tree)[-k:] if k else []
         for slot in picks:
-            self.s.click(*self.centres[slot], after=0.3)
-        self.s.double_click(*NOWHERE)
+            self.select(slot)
+        self.confirm()
         self.on_tree -= set(picks)
+
+    def select(self, slot):
+        self.s.click(*self.centres[slot], after=0.3)
+
+    def confirm(self):
+        self.s.double_click(*NOWHERE)
 
     def computer_moves(self):
         """Waits out the computer's one-second panel and reads its take.
@@ -59,8 +67,11 @@ class Match:
                     and left == len(self.on_tree) - took) or time.time() > end:
                 break
             time.sleep(0.3)
+        taken_to = len(self.on_tree)
         self.on_tree -= set(sorted(self.on_tree)[:took])
-        self.t.assertEqual((level, left), (self.level, len(self.on_tree)))
+        self.t.assertEqual((level, left), (self.level, len(self.on_tree)),
+                           "after taking to %d the screen showed %d left, the computer's take %d"
+                           % (taken_to, left, took))
         return took
 
     def win(self):
@@ -193,6 +204,71 @@ class Playthrough(unittest.TestCase):
             m.take(0)
             time.sleep(0.5)
             self.assertEqual(m.numbers(), (1, len(m.on_tree), 0))
+
+
+def panel_within(s, name, seconds):
+    """Whether the panel shows within seconds. Under Wine on a busy machine
+    it came up to 0.6 s after the last click of the take."""
+    end = time.time() + seconds
+    while not look.shows(s.shot(), look.picture(name), 200, 220):
+        if time.time() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class QuickMatch(Match):
+    """A quick hand: each press held 40, 50 or 60 ms in turn, the two of a
+    double click 30 ms apart."""
+
+    HOLDS = (0.04, 0.05, 0.06)
+
+    def __init__(self, test, s, level, holds):
+        super().__init__(test, s, level)
+        self.holds = holds
+
+    def select(self, slot):
+        self.s.click(*self.centres[slot], hold=next(self.holds), after=0.3)
+
+    def confirm(self):
+        self.s.double_click(*NOWHERE, hold=next(self.holds), gap=0.03)
+
+
+class Repeated(unittest.TestCase):
+    """Under Wine a press reaches the game through several threads (X's,
+    the window's, DirectInput's, the Wine server's) and Allegro's hold-back
+    of button changes (wmhold.c): a late one turns a double click into two
+    single clicks, and the take goes missing. Ten levels in a row with a
+    quick hand show it where one level rarely does."""
+
+    RUNS = 10
+    longMessage = False  # each run's failure in one line of its own
+
+    def test_level_one_won_ten_times_in_a_row_by_a_quick_hand(self):
+        """Each run starts from the menu's level 1 button and leaves the
+        match by its back button once level 2 shows. A take the game loses
+        fails that run; the next run still plays, so one session tells how
+        many of ten failed and which."""
+        holds = itertools.cycle(QuickMatch.HOLDS)
+        failed = []
+        with Player() as s:
+            to_menu(s)
+            for run in range(1, self.RUNS + 1):
+                s.click(*LEVEL_ONE, hold=next(holds), after=0.5)
+                m = QuickMatch(self, s, 1, holds)
+                try:
+                    shown = m.numbers()
+                    self.assertEqual(shown, (1, 10, 0), "level 1 did not start: %s" % (shown,))
+                    m.win()
+                    self.assertTrue(panel_within(s, "win.gif", 1.5), "no win panel: %s" % (m.numbers(),))
+                    time.sleep(2.5)  # the panel's two seconds, from about when it showed
+                    shown = m.numbers()
+                    self.assertEqual(shown, (2, 15, 0), "level 2 did not follow: %s" % (shown,))
+                except AssertionError as e:
+                    failed.append("run %d: %s" % (run, e))
+                    time.sleep(1.5)  # a computer's move under way ends first
+                s.click(*BACK, hold=next(holds), after=0.5)
+        self.assertFalse(failed, "%d of %d runs failed:\n%s" % (len(failed), self.RUNS, "\n".join(failed)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
-// The Windows mouse's held-back button changes (src/win/wmhold.c, which the
-// Allegro patch adds; tests/CMakeLists.txt takes it out of the patch): what a
-// game that polls the mouse once a frame is shown, read after read, with the
-// input thread's timer firing when the hold asks.
+// The Windows mouse's held-back button changes (src/win/wmhold.c, ours, which
+// the Windows build copies into Allegro's tree from packaging/windows/allegro):
+// what a game that polls the mouse once a frame is shown, read after read,
+// with the input thread's timer firing when the hold asks.
 #include <gtest/gtest.h>
 
 #include <cstring>
