@@ -50,7 +50,6 @@ SKIPS = (
     (r"test_signals\.", ("wine",) + BROWSERS, "POSIX signals"),
     (r"test_pad\.", ("wine",), "a gamepad under Wine: Wine reads the system's own input devices (evdev, hidraw) and "
                                "this machine has none to stand in for one (the Windows build's pad: wine.unit)"),
-    (r"test_pad\.", BROWSERS, "the page's gamepad is the Gamepad API's: play_access.Gamepad"),
     (r"test_files\.KilledDuringWin", ("wine",), "a POSIX SIGKILL in the middle of the save (Windows' "
                                                "replacing of the file: wine.unit)"),
     (r"test_settings\.Settings\.test_allegrorc_in_home", ("wine",),
@@ -127,23 +126,26 @@ SKIPS = (
 # platform or the engine makes the difference, each once. Windows: its unit
 # tests (the archives' long tables are wine.unit.archives), its own scenarios
 # (the installer, the message box, the shell link), the pixels, a level won
-# by the keys, the settings (the archive's password). Chromium, the page's
-# reference: the pixels, the sound, a level, the keys and the gamepad (its
-# level), the screen reader, a hidden tab's sound, the end card,
+# by the keys, keys held down, the settings (the archive's password).
+# Chromium, the page's reference: the pixels, the sound, a level, the keys
+# and keys held down, the gamepad (its level, the start card), the screen
+# reader, a hidden tab's sound, the end card, the page's buttons by screen,
 # storage, the link, page errors, the phone, the offline app, the idle cost,
 # a Mac's Cmd and the page moving under the pointer. Firefox and WebKit: the
-# sound and a level won by the keys; WebKit the screen reader, the sound's
-# clock, page errors and the offline start.
+# sound, a level won by the keys, keys held down and the browser's repeats;
+# WebKit the screen reader, the sound's clock, page errors and the offline
+# start.
 ENGINE = {
-    "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_keys\.Keys\.test_level_one"
+    "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_keys\.(Keys\.test_level_one|HeldKeys)"
             r"|test_windows\.(StartupFailure|WebLink\.test_hostile)|test_settings\.Settings\.test_allegro_configuration",
     "chromium": r"test_fidelity\.|test_intro\.Sound|test_match\.Playthrough\.test_level_one"
                 r"|play_access\.|play_cards\.EndCard|play_page\.(Storage\.test_progress_survives_a_reload|WebLink"
                 r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
                 r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new)"
-                r"|play_cost\.Idle\.test_a_page|play_platform\.CommandKey|play_layout\.(Layout\.test_taps|Gestures)",
-    "firefox": r"test_intro\.Sound|test_keys\.Keys\.test_level_one",
-    "webkit": r"test_intro\.Sound|test_keys\.Keys\.test_level_one"
+                r"|play_cost\.Idle\.test_a_page|play_platform\.(CommandKey|HeldKey)|play_layout\.(Layout\.test_taps|Gestures)"
+                r"|play_buttons\.|test_keys\.HeldKeys|test_pad\.",
+    "firefox": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey",
+    "webkit": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
               r"|play_app\.Offline\.test_after_one_visit|play_access\.ScreenReader",
 }

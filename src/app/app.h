@@ -51,8 +51,8 @@ bool is_web_address(const char *address);
 void web_press(bool pressed);
 
 // Shows a finished frame with draw_sprite(screen, frame, 0, 0), unless it is
-// the one the screen already shows (present.cpp).
-void present(BITMAP *frame);
+// the one the screen already shows (present.cpp); whether it was sent.
+bool present(BITMAP *frame);
 // Something was drawn straight onto the screen (a panel): the next frame is sent.
 void screen_drawn();
 
@@ -77,8 +77,9 @@ void shutdown();     // and, when a signal asked for it, ends by that signal
 // pointer (idle_*.cpp: in the browser the page may then sleep until the
 // next input). False again once the pause is over.
 void waiting_on_player(bool waiting);
-// A frame present() did not send: where the display gives the game its pace
-// (the page's animation frames), it still waits its turn.
+// A frame present() did not send, on a screen with no pause of its own (the
+// menu and its information screens): where the display gives the game its
+// pace (the page's animation frames), it still waits its turn there.
 void frame_kept();
 
 // Opens web_address in the player's browser: no shell or command processor

@@ -14,9 +14,11 @@ EM_JS(void, em_waiting_on_player, (int waiting), { Module['waitingOnPlayer'] = !
 
 void waiting_on_player(bool waiting) { em_waiting_on_player(waiting); }
 
-// The page's turn comes when a frame is put on the screen; a frame kept
-// back still waits for the next one, so that a loop without a pause (the
-// menu) runs once an animation frame, as before.
+// The page's turn comes when a frame is put on the screen; a frame of the
+// menu kept back still waits for the next animation frame, so that the menu
+// runs once an animation frame, as before. (The match's pause gives the
+// page its turn: one turn a frame, so that the game sees every change the
+// page hands it a turn at a time.)
 void frame_kept() { vsync(); }
 
 }  // namespace lc

@@ -85,7 +85,7 @@ static void show(BITMAP *background, menu_button back) {
   draw_muted(ref);
   arrow(cur);
   waiting_on_player(true);
-  present(ref);
+  if (!present(ref)) frame_kept();
   waiting_on_player(false);
 }
 
@@ -200,7 +200,7 @@ bool menu_frame() {
   draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
   waiting_on_player(true);
-  present(ref);
+  if (!present(ref)) frame_kept();
   waiting_on_player(false);
   return true;
 }

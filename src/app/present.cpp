@@ -21,11 +21,8 @@ static bool same(BITMAP *a, BITMAP *b) {
   return true;
 }
 
-void present(BITMAP *frame) {
-  if (!stale && shown && same(frame, shown)) {
-    frame_kept();
-    return;
-  }
+bool present(BITMAP *frame) {
+  if (!stale && shown && same(frame, shown)) return false;
   draw_sprite(screen, frame, 0, 0);
   if (!shown || shown->w != frame->w || shown->h != frame->h ||
       bitmap_color_depth(shown) != bitmap_color_depth(frame)) {
@@ -35,6 +32,7 @@ void present(BITMAP *frame) {
   // Without one, every frame is simply sent.
   if (shown) blit(frame, shown, 0, 0, 0, 0, frame->w, frame->h);
   stale = !shown;
+  return true;
 }
 
 void screen_drawn() { stale = true; }

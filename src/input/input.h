@@ -45,7 +45,7 @@ enum focus_move { go_next = 1, go_prev, go_left, go_right, go_up, go_down };
 // One press of a key or the pad's, in the order they came: a focus move,
 // do_act (Space, the pad's A), do_enter (Enter, keypad Enter) or a digit
 // (do_digit + 1 to 9, the top row's or the keypad's).
-enum press_kind { do_act = 7, do_enter, do_digit };
+enum press_kind { do_act = go_down + 1, do_enter, do_digit };
 struct press {
   int what;
   bool pad;  // the pad's: its hint, not the keys'

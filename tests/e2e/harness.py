@@ -154,7 +154,8 @@ class Session:
     def pad(self, name, hold=0.12, after=0.15):
         """Holds one of the pad's buttons (A, B, X, Y, Back, Start) or
         directions (the D-pad's Up, Down, Left, Right; the left stick's
-        StickUp...) for a few frames."""
+        StickUp...) for a few frames (less than the 400 ms after which a
+        held direction repeats)."""
         if name in self.PAD_BUTTONS:
             kind, number, value, rest = 0x01, self.PAD_BUTTONS[name], 1, 0
         else:

@@ -2,8 +2,8 @@
 screen reader hears the game's sentences through the browser's
 accessibility tree (the live region beside the canvas, the canvas's and the
 buttons' names), each screen's as that screen appears; a gamepad starts the
-game from the start card and plays a level through the Gamepad API, and
-the sound goes quiet while the tab is hidden."""
+game from the start card (test_pad plays a level with it), and the sound
+goes quiet while the tab is hidden."""
 import time
 import unittest
 
@@ -12,117 +12,25 @@ import session  # noqa: F401  first: it puts tests/e2e on the path
 import look  # noqa: E402
 from players import Player  # noqa: E402
 from test_keys import KeyMatch  # noqa: E402
-from test_match import Match, TOTALS  # noqa: E402
 
-# A standard-mapping pad the test holds the buttons and left stick of, put
-# in place of the browser's before the page's own scripts run. As a browser
-# does, it shows the pad to the page only once one of its buttons is
-# pressed: until then getGamepads() has no pad; then gamepadconnected.
-# padAsked counts the page's questions.
-FAKE_PAD = """(function () {
-  var pad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
-             timestamp: 0, axes: [0, 0, 0, 0], buttons: []}, shown = false;
-  for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
-  window.padAsked = 0;
-  navigator.getGamepads = function () { padAsked++; return [shown ? pad : null, null, null, null]; };
-  window.pressPad = function (button, down) {
-    var b = pad.buttons[button];
-    b.pressed = b.touched = down;
-    b.value = down ? 1 : 0;
-    pad.timestamp = performance.now();
-    if (down && !shown) {
-      shown = true;
-      var e = new Event('gamepadconnected');
-      e.gamepad = pad;
-      dispatchEvent(e);
-    }
-  };
-  window.tiltPad = function (axis, value) { pad.axes[axis] = value; pad.timestamp = performance.now(); };
-})();"""
-A, B, X, START, UP, DOWN, LEFT, RIGHT = 0, 1, 2, 9, 12, 13, 14, 15
 BELOW_BIRDS = (0, 200, 800, 600)   # the intro, clear of the flock
-STICK_Y = 1  # the left stick's axis, up negative
-
-
-def press_pad(s, button, hold=0.12, after=0.15):
-    """Holds a button of the test's pad for a few frames."""
-    s.page.eval("pressPad(%d, true)" % button)
-    time.sleep(hold)
-    s.page.eval("pressPad(%d, false)" % button)
-    time.sleep(after)
-
-
-def tilt_pad(s, axis, value, hold=0.12, after=0.15):
-    """Holds the pad's left stick tilted for a few frames (less than the
-    400 ms after which a held direction repeats), then lets it go back."""
-    s.page.eval("tiltPad(%d, %r)" % (axis, value))
-    time.sleep(hold)
-    s.page.eval("tiltPad(%d, 0)" % axis)
-    time.sleep(after)
-
-
-class PadMatch(Match):
-    """A match played with the pad: Up once a fruit, then A; with stick,
-    the left stick's up instead of the D-pad's."""
-    stick = False
-
-    def take(self, k):
-        picks = sorted(self.on_tree)[-k:] if k else []
-        for _ in range(k):
-            if self.stick:
-                tilt_pad(self.s, STICK_Y, -1.0)
-            else:
-                press_pad(self.s, UP)
-        press_pad(self.s, A)
-        self.on_tree -= set(picks)
 
 
 class Gamepad(unittest.TestCase):
-    def test_level_one_won_by_the_gamepad(self):
-        """The D-pad and the left stick each choose; the page sees the pad
-        only from its first button on, as in a browser."""
-        with Player() as s:
-            s.first_script(FAKE_PAD)
-            s.start()
-            time.sleep(0.5)
-            press_pad(s, X, after=0.6)  # the intro ends on any of the pad's buttons
-            press_pad(s, DOWN)  # shows the focus on Play
-            press_pad(s, A, after=0.8)
-            m = PadMatch(self, s, 1)
-            self.assertEqual(m.numbers(), (1, 10, 0))
-            self.assertEqual(look.hint(s.shot()), "hint-pad.gif")
-            m.stick = True
-            m.take(len(m.on_tree) % 3)  # the first take by the stick
-            m.stick = False
-            m.computer_moves()
-            m.win()
-            time.sleep(0.6)
-            self.assertTrue(look.shows(s.shot(), look.picture("win.gif"), 200, 220))
-            self.assertEqual(s.progress(), "2")
-            time.sleep(2.0)
-            m = PadMatch(self, s, 2)
-            self.assertEqual(m.numbers(), (2, 15, 0))
-            m.take(3)
-            m.computer_moves()
-            press_pad(s, START, after=0.4)  # the level afresh
-            self.assertEqual(m.numbers(), (2, TOTALS[2], 0))
-            press_pad(s, B, after=0.5)  # back to the menu
-            self.assertIsNotNone(look.locked_levels(s.shot()))
-
     def test_a_pad_button_on_the_start_card_starts_the_game_and_the_sound_follows(self):
         """The pad's press and release on the card start the intro (which
         the same press does not end); no pad, no polling. The browser may
         not count the pad as a gesture for the sound: then the next click
         starts it."""
         with Player() as s:
-            s.first_script(FAKE_PAD)
+            s.attach_pad()
             s.load()
             s.wait_held_by_card()
             s.page.eval("Module.pcmCapture = []")
             asked = s.page.eval("padAsked")
             time.sleep(1.0)
             self.assertEqual(s.page.eval("padAsked"), asked, "the card looks for a pad no browser has shown")
-            press_pad(s, A, hold=0.15, after=0.3)
+            s.pad("A", hold=0.15, after=0.3)
             s.page.wait_for("Module.framesShown > 1", 20)
             self.assertIsNone(s.card())
             time.sleep(1.0)
@@ -201,6 +109,8 @@ class ScreenReader(unittest.TestCase):
             m.win()
             listen("It was the last cherry: level 1 won!", timeout=8)
             listen("Level 2. 15 cherries on the tree. Take 1 to 3.")
+            s.key("Tab")  # the rules over the match: their words, as on the rules screen
+            listen("Rules. You and the computer take turns picking cherries from the tree")
 
 
 def growing(s, seconds=0.5):

@@ -164,7 +164,10 @@ class Fingers(unittest.TestCase):
             s.click(*PLAY, after=0.6)
             m = Match(self, s, 1)
             centres = zone_centres(1)
-            self.assertEqual(look.hint(s.shot()), "hint-tap.gif", "the taps' hint")
+            shot = s.shot()
+            self.assertEqual(look.hint(shot), "hint-tap.gif", "the taps' hint")
+            self.assertTrue(look.shows(shot, look.picture("rules-tap.gif"), 31, 364),
+                            "Rules says \"(tap)\" to a finger, not \"(hover)\"")
             # below the bottom row's first fruit (its cell ends at y 530), far
             # from every button
             x = centres[0][0]

@@ -66,6 +66,36 @@ def replace(path, data):
         f.write(data)
 
 
+# A standard-mapping pad the test holds the buttons and left stick of, put
+# in place of the browser's before the page's own scripts run. As a browser
+# does, it shows the pad to the page only once one of its buttons is
+# pressed: until then getGamepads() has no pad; then gamepadconnected.
+# padAsked counts the page's questions.
+FAKE_PAD = """(function () {
+  var pad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+             timestamp: 0, axes: [0, 0, 0, 0], buttons: []}, shown = false;
+  for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
+  window.padAsked = 0;
+  navigator.getGamepads = function () { padAsked++; return [shown ? pad : null, null, null, null]; };
+  window.pressPad = function (button, down) {
+    var b = pad.buttons[button];
+    b.pressed = b.touched = down;
+    b.value = down ? 1 : 0;
+    pad.timestamp = performance.now();
+    if (down && !shown) {
+      shown = true;
+      var e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      dispatchEvent(e);
+    }
+  };
+  window.tiltPad = function (axis, value) { pad.axes[axis] = value; pad.timestamp = performance.now(); };
+})();"""
+# The standard mapping's buttons, and the left stick's axes (up negative).
+PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "Back": 8, "Start": 9, "Up": 12, "Down": 13, "Left": 14, "Right": 15}
+PAD_AXES = {"StickLeft": (0, -1.0), "StickRight": (0, 1.0), "StickUp": (1, -1.0), "StickDown": (1, 1.0)}
+
+
 class WebSession:
     driver = "chromium"  # the LASTCHERRY_DRIVER whose browser this session plays
 
@@ -161,6 +191,27 @@ class WebSession:
             code = f.read()
         page = hashlib.sha256(text.encode()).hexdigest()
         replace(worker, re.sub(r"('index\.html': ')\w+'", lambda m: m.group(1) + page + "'", code).encode())
+
+    def attach_pad(self):
+        """Gives the page a gamepad the test holds the buttons of (before the
+        page loads); as a browser does, the page sees it from its first press."""
+        self.first_script(FAKE_PAD)
+
+    def pad(self, name, hold=0.12, after=0.15):
+        """Holds one of the pad's buttons (A, B, X, Y, Back, Start), the
+        D-pad's Up, Down, Left or Right, or the left stick's StickUp...,
+        for a few frames (less than the 400 ms after which a held direction
+        repeats)."""
+        if name in PAD_BUTTONS:
+            self.page.eval("pressPad(%d, true)" % PAD_BUTTONS[name])
+            time.sleep(hold)
+            self.page.eval("pressPad(%d, false)" % PAD_BUTTONS[name])
+        else:
+            axis, value = PAD_AXES[name]
+            self.page.eval("tiltPad(%d, %r)" % (axis, value))
+            time.sleep(hold)
+            self.page.eval("tiltPad(%d, 0)" % axis)
+        time.sleep(after)
 
     def close_browser(self):
         if self.browser:
@@ -482,7 +533,8 @@ class WebSession:
 
     def links_opened(self, at_least=0):
         """How many times the web link opened a new tab, once at least that
-        many did and no more for half a second."""
+        many did and no more for half a second; the tabs are closed and the
+        game's is shown again (a hidden page pauses the game)."""
         end, seen, settled = time.time() + 5, -1, time.time()
         while time.time() < end:
             now = self.page.eval("window.lastcherryLinksOpened || 0")
@@ -491,6 +543,7 @@ class WebSession:
             if seen >= at_least and time.time() - settled > 0.5:
                 break
             time.sleep(0.1)
+        self.new_tabs()
         return seen
 
     def failure_line(self):
