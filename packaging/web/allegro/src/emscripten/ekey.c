@@ -81,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE void em_al_key_event(int scancode, int ascii, int down)
 {
    if (scancode <= 0 || scancode >= KEY_MAX)
       return;
+   _em_input();
    if (down) {
       held_back[scancode] = FALSE;
       if (!key[scancode])
@@ -101,6 +102,15 @@ EMSCRIPTEN_KEEPALIVE void em_al_key_release_all(void)
    for (i = 1; i < KEY_MAX; i++)
       if (key[i])
          em_al_key_event(i, 0, 0);
+}
+
+int _em_keys_held_back(void)
+{
+   int i;
+   for (i = 1; i < KEY_MAX; i++)
+      if (held_back[i])
+         return TRUE;
+   return FALSE;
 }
 
 void _em_key_turn(void)
