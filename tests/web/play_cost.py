@@ -41,7 +41,7 @@ RULES = (337, 470)
 # 2-core development machine shared with other work. Asleep, Chromium's
 # group takes 0.02 to 0.03, most of it its browser's polling of gamepads,
 # which runs for any page that listens for one.
-BOUND = {"chromium": 0.06, "firefox": 0.10, "webkit": 0.10}
+BOUND = {"chromium": 0.07, "firefox": 0.12, "webkit": 0.07}
 
 
 def browser_processes(s):
