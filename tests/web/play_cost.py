@@ -18,6 +18,7 @@ proc_cpu.py: each live process's own time): time the machine's other work
 takes is not counted. Over the same seconds the page must stay visible and
 the game asleep throughout, showing no frame: a hidden page, or a game
 stalled awake, would cost little too. After them an input must wake it."""
+import contextlib
 import os
 import sys
 import time
@@ -76,20 +77,28 @@ WATCHED = ("[window.costHidden || document.hidden, Module.turnWork.length, Modul
            " !!Module.audioCtx && Module.audioCtx.state === 'running']")
 
 
-def cores_taken(s, seconds=SECONDS):
-    """The share of one core the browser took over the next seconds, the
-    page visible and the game asleep throughout, showing nothing:
-    (cores, processes that ended meanwhile, not counted)."""
-    meter = proc_cpu.Meter(browser_processes(s))
+@contextlib.contextmanager
+def asleep_throughout(s):
+    """Whatever the block measures, the page stays visible and the game
+    asleep throughout, showing nothing, its sound asleep (the page is asked
+    before the block and after it, never during)."""
     s.page.eval(WATCH)
-    t0 = time.monotonic()
-    time.sleep(seconds)
+    yield
     hidden, turns, shown, slept, sounding = s.page.eval(WATCHED)
-    cores = meter.read()[0] / (time.monotonic() - t0)
     assert not hidden, "the page was hidden"
     assert not sounding, "the sound did not sleep"
     assert slept and turns == 0 and shown == 0, \
         "the game did not sleep throughout: %d turns, %d frames shown" % (turns, shown)
+
+
+def cores_taken(s, seconds=SECONDS):
+    """The share of one core the browser took over the next seconds, the
+    page visible and the game asleep throughout, showing nothing:
+    (cores, processes that ended meanwhile, not counted)."""
+    with asleep_throughout(s):
+        meter, t0 = proc_cpu.Meter(browser_processes(s)), time.monotonic()
+        time.sleep(seconds)
+        cores = meter.read()[0] / (time.monotonic() - t0)
     return cores, meter.ended
 
 
