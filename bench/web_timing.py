@@ -107,6 +107,7 @@ import argparse
 import contextlib
 import functools
 import http.server
+import json
 import mmap
 import os
 import shutil
@@ -429,10 +430,12 @@ MOVE_EACH_TURN = """(function (points) {
 
 
 def browser_level_3_moving(s):
-    """The page on level 3's match, the pointer moved at each turn."""
+    """The page on level 3's match, the pointer moved at each turn (the
+    first move wakes the game: the match at rest sleeps)."""
     browser_level_3(s)
     points = [list(s.at(x, y)) for x, y in moves(64)]
     s.page.eval(MOVE_EACH_TURN % points)
+    s.page.eval("Module.alInput()")
 
 
 def browser_changed():
@@ -447,20 +450,29 @@ def browser_changed():
         n = 0
 
         def move_for(seconds):
+            """A move every MOVE_EVERY, sent without waiting for DevTools'
+            answer (which comes once the page has taken the event: a player's
+            mouse does not wait for the page either); the answers are
+            collected afterwards."""
             nonlocal n
             end, tick = time.monotonic() + seconds, time.monotonic()
             while tick < end:
-                s.page.move(*points[n % len(points)])
+                x, y = points[n % len(points)]
+                s.page.next_id += 1
+                s.page.ws.send(json.dumps({"id": s.page.next_id, "method": "Input.dispatchMouseEvent",
+                                           "params": {"type": "mouseMoved", "x": x, "y": y}}))
                 n += 1
                 tick += MOVE_EVERY
                 time.sleep(max(0.0, tick - time.monotonic()))
 
         move_for(0.5)
+        s.page.drain()
         f0 = s.page.eval("Module.framesShown")
         meter, n0, t0 = proc_cpu.Meter(proc_cpu.group(s.browser.proc.pid)), n, time.monotonic()
         move_for(args.changed_seconds)
         cpu, by_kind = meter.read()
         seconds, sent = time.monotonic() - t0, n - n0
+        s.page.drain()
         frames = s.page.eval("Module.framesShown") - f0
         if meter.ended:
             raise RuntimeError("Chromium's processes ended meanwhile: %s" % meter.ended)

@@ -20,6 +20,7 @@ the game asleep throughout, showing no frame: a hidden page, or a game
 stalled awake, would cost little too. After them an input must wake it."""
 import contextlib
 import os
+import statistics
 import sys
 import time
 import unittest
@@ -226,28 +227,38 @@ PRESS_ANSWER_MS = 100  # a click or tap to its result, beyond the wait for a sec
 MOUSE_WINDOW_MS, FINGER_WINDOW_MS = 120, 300
 
 
+def keyed_match(s):
+    """A match whose keys' focus a first digit has shown."""
+    idle_match(s)
+    s.key("1", after=0.3)
+
+
 class Wake(unittest.TestCase):
     """From rest, input wakes the page at once: the picture answers as fast
-    as an active page's."""
+    as an active page's. Each figure is the median of a few presses, each
+    from rest: a loaded machine delays a page's answer now and then, asleep
+    or not."""
 
     def test_a_key_wakes_the_menu_and_the_match(self):
-        """Down shows the focus on the menu; 1 chooses the top fruit in a
-        match (and shows the focus)."""
-        for screen, reach, key in (("menu", idle_menu, "Down"), ("match", idle_match, "1")):
+        """Down shows the focus on the menu, then Up and Down move it; in a
+        match 2 and 1 in turn choose the top fruit."""
+        for screen, reach, keys in (("menu", idle_menu, ("Down", "Down", "Up", "Down", "Up")),
+                                    ("match", keyed_match, ("2", "1", "2", "1", "2"))):
             with self.subTest(screen=screen), Player() as s:
                 reach(s)
-                at_rest(s)
-                frames = Frames(s)
-                s.key(key, after=0.3)
-                ms = frames.answer("keydown")
-                print("%s: a key to the changed picture, from rest: %.0f ms" % (screen, ms))
-                self.assertLess(ms, KEY_ANSWER_MS)
-                at_rest(s)
+                answers = []
+                for key in keys:
+                    at_rest(s)
+                    frames = Frames(s)
+                    s.key(key, after=0.3)
+                    answers.append(frames.answer("keydown"))
+                print("%s: a key from rest to the changed picture, ms: %s" % (screen, ["%.0f" % a for a in answers]))
+                self.assertLess(statistics.median(answers), KEY_ANSWER_MS)
 
     def test_a_press_wakes_a_match_and_its_wait_for_a_second_press_holds(self):
-        """A click (a tap, for a finger) on a fruit from rest: the fruit shows
-        selected once the wait for a second press has passed, not sooner, and
-        soon after."""
+        """A click (a tap, for a finger) on a fruit from rest, three times:
+        the fruit shows selected, put back, selected, each once the wait for
+        a second press has passed, never sooner, and soon after."""
         touch = driver() != "webkit"  # its WebDriver's touch is a mouse's (see SKIPS)
         for finger in ((False, True) if touch else (False,)):
             with self.subTest(finger=finger), Player(touch=finger) as s:
@@ -255,17 +266,19 @@ class Wake(unittest.TestCase):
                 x, y = zone_centres(1)[9]
                 if not finger:
                     s.move(x, y)  # the arrow and the fruit's pointed-at look first
-                at_rest(s)
-                frames = Frames(s, cell(9))
-                s.down_up(x, y, 0.05)
-                time.sleep(0.6)
-                ms = frames.answer("pointerup")
                 window = FINGER_WINDOW_MS if finger else MOUSE_WINDOW_MS
-                print("%s from rest: its release to the selected fruit %.0f ms (the wait %d)"
-                      % ("a tap" if finger else "a click", ms, window))
+                answers = []
+                for _ in range(3):
+                    at_rest(s)
+                    frames = Frames(s, cell(9))
+                    s.down_up(x, y, 0.05)
+                    time.sleep(0.6)
+                    answers.append(frames.answer("pointerup"))
+                print("%s from rest: its release to its result, ms: %s (the wait %d)"
+                      % ("a tap" if finger else "a click", ["%.0f" % a for a in answers], window))
                 self.assertEqual(fruit_shown(s.shot(), 1, 9), "selected")
-                self.assertGreaterEqual(ms, window, "decided before the wait for a second press was over")
-                self.assertLess(ms - window, PRESS_ANSWER_MS)
+                self.assertGreaterEqual(min(answers), window, "decided before the wait for a second press was over")
+                self.assertLess(statistics.median(answers) - window, PRESS_ANSWER_MS)
 
 
 class Timings(unittest.TestCase):
