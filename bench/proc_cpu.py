@@ -1,5 +1,15 @@
-"""CPU time from /proc, for the timing scripts: whole processes (every
-thread, and the children they reaped), in seconds."""
+"""CPU time from /proc, for the timing scripts and the idle page's test:
+each process's own user and system time (every thread of it), in seconds.
+
+What a window counts: the time each process alive at its end took since
+its start (all of it for one born inside the window). A process is known by
+its pid and its start time, so a pid reused inside the window is a new
+process. The time of children the processes reaped (cutime and cstime in
+/proc) is never added: it holds a child's whole life, most of it maybe
+before the window, and a child still alive is counted by itself already. A
+process that ends inside the window is not counted at all (its time since
+the start is lost with it): Meter.read() names those, so that a script can
+say so, and its figure is a floor then."""
 import os
 import re
 
@@ -31,9 +41,15 @@ def kind(pid):
     return "browser" if "chrom" in name else name
 
 
+def own_seconds(fields):
+    """A process's (or thread's) own user and system time from its stat
+    fields after the name: utime and stime, never its reaped children's."""
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
 def seconds_by_process(wanted):
-    """{pid: (kind, CPU seconds)} of the processes wanted(pid, pgid) picks:
-    user and system time, theirs and their reaped children's."""
+    """{(pid, start time): (kind, CPU seconds)} of the live processes
+    wanted(pid, pgid) picks: their own user and system time."""
     out = {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -44,7 +60,7 @@ def seconds_by_process(wanted):
         except OSError:
             continue
         if wanted(pid, int(fields[2])):
-            out[pid] = (kind(pid), sum(int(v) for v in fields[11:15]) / TICK)
+            out[(pid, int(fields[19]))] = (kind(pid), own_seconds(fields))
     return out
 
 
@@ -60,26 +76,29 @@ def pids(*wanted):
 
 class Meter:
     """CPU the processes wanted(pid, pgid) pick take from now on: seconds
-    in all, and by kind of process. A process that ends meanwhile loses what
-    it took; the scripts measure processes that stay."""
+    in all, and by kind of process (see the module's note for what counts)."""
 
     def __init__(self, wanted):
         self.wanted = wanted
         self.start = seconds_by_process(wanted)
+        self.ended = []
 
     def read(self):
+        """(seconds, {kind: seconds}); self.ended then lists the kinds of
+        the processes alive at the start and gone now, not counted."""
         now = seconds_by_process(self.wanted)
         by_kind = {}
-        for pid, (k, s) in now.items():
-            by_kind[k] = by_kind.get(k, 0.0) + s - self.start.get(pid, (k, 0.0))[1]
+        for key, (k, s) in now.items():
+            by_kind[k] = by_kind.get(k, 0.0) + s - self.start.get(key, (k, 0.0))[1]
+        self.ended = sorted(k for key, (k, _) in self.start.items() if key not in now)
         return sum(by_kind.values()), by_kind
 
 
 def seconds_by_thread(wanted):
-    """{(pid, tid): (process kind, thread name, CPU seconds)} of every thread
-    of the processes wanted(pid, pgid) picks."""
+    """{(pid, tid, start time): (process kind, thread name, CPU seconds)} of
+    every thread of the live processes wanted(pid, pgid) picks."""
     out = {}
-    for pid, (k, _) in seconds_by_process(wanted).items():
+    for (pid, _), (k, _) in seconds_by_process(wanted).items():
         try:
             tids = os.listdir("/proc/%d/task" % pid)
         except OSError:
@@ -92,13 +111,14 @@ def seconds_by_thread(wanted):
                 continue
             fields = text.rsplit(")", 1)[1].split()
             name = text[text.index("(") + 1:text.rindex(")")]
-            out[(pid, int(tid))] = (k, name, (int(fields[11]) + int(fields[12])) / TICK)
+            out[(pid, int(tid), int(fields[19]))] = (k, name, own_seconds(fields))
     return out
 
 
 class ThreadMeter:
     """CPU each thread of the processes wanted(pid, pgid) picks takes from
-    now on: {(pid, tid): (process kind, thread name, seconds)}."""
+    now on: {(pid, tid, start time): (process kind, thread name, seconds)},
+    the threads alive at the end (as Meter counts processes)."""
 
     def __init__(self, wanted):
         self.wanted = wanted

@@ -108,6 +108,9 @@ class HiddenTab(unittest.TestCase):
             s.show_page(other)
             shown = page.eval(state)
             time.sleep(1.0)
+            # The match waits on the player: asleep, the game takes the
+            # time since at its next turn, which the pointer's move brings.
+            s.move(*NOWHERE)
             after = page.eval(state)
             print("timer ms delivered, page ms: hidden %s, 10 s later %s, shown %s, 1 s later %s"
                   % (hidden, during, shown, after))
@@ -123,7 +126,9 @@ class Frames(unittest.TestCase):
     def test_pauses_keep_their_lengths_and_the_menu_runs_once_a_frame(self):
         """The intro's 100 ms frames stay 100 ms; the match's 10 ms pause stays
         a pause; the menu, which draws with no pause, gives the page a turn
-        once per animation frame (60 a second here), not as fast as it can."""
+        once per animation frame (60 a second here), not as fast as it can.
+        All while awake: a gamepad the browser shows keeps the game polling
+        it (a pad sends no events to wake it), where alone it would sleep."""
         def rate(page, seconds=2.0):
             """Turns, frames shown and the browser's animation frames a
             second, counted over the same span (a loaded machine's animation
@@ -141,10 +146,11 @@ class Frames(unittest.TestCase):
             return turns / seconds, frames / seconds, animation / seconds
 
         with Player() as s:
+            s.attach_pad()
             s.start()
             time.sleep(0.5)
             intro_turns, intro_frames, _ = rate(s.page)
-            s.key("space", after=0.5)
+            s.pad("X", after=0.5)  # ends the intro; the browser shows the pad from now on
             s.move(700, 300)
             menu_turns, _, fps = rate(s.page)
             s.click(*PLAY, after=0.5)

@@ -550,10 +550,11 @@ class WebSession:
         return self.page.eval("document.getElementById('failure-line').textContent")
 
     def alive(self):
-        """No card over the picture, and the game still takes its turns."""
+        """No card over the picture, and the game still takes its turns: a
+        game asleep until the player's next input is woken as by one."""
         if self.card() is not None:
             return False
-        turn = self.page.eval("Module.turnEnded") or 0
+        turn = self.page.eval("(Module.alAsleep && Module.alInput(), Module.turnEnded)") or 0
         try:
             self.page.wait_for("(Module.turnEnded || 0) > %r" % turn, 2)
         except TimeoutError:

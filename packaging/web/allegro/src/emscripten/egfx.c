@@ -17,12 +17,14 @@
 #include <emscripten.h>
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
+#include "eintern.h"
 
 static BITMAP *em_screen;
 static unsigned char *screen_mem, *shown;   /* the screen, and what the canvas shows */
 static uint32_t *rgba;                      /* canvas pixels, R G B A bytes */
 static uint32_t *lut565;
 static int drawing, frame_owed;
+int _em_frames;
 
 EM_JS(void, em_canvas_setup, (int w, int h), {
    var c = Module['canvas'];
@@ -64,6 +66,7 @@ void _em_present(void)
          dst[x] = lut565[src[x]];
    }
    em_canvas_put(rgba, w, h);
+   _em_frames++;
 }
 
 static uintptr_t em_write_line(BITMAP *bmp, int line)

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
+#include "eintern.h"
 
 #define BUTTONS 17
 
@@ -23,6 +24,17 @@ EM_JS(int, em_pad_read, (int *axes, int *buttons, int count), {
    }
    return 1;
 });
+
+/* Whether the browser shows the page a pad: its buttons send no events, so
+ * a game with one must keep polling it. */
+EM_JS(int, em_pad_any, (void), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   for (var i = 0; i < pads.length; i++)
+      if (pads[i] && pads[i].connected !== false) return 1;
+   return 0;
+});
+
+int _em_pad_shown(void) { return em_pad_any(); }
 
 static void set_axis(JOYSTICK_AXIS_INFO *a, int pos)
 {

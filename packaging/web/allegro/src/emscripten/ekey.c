@@ -49,17 +49,19 @@ EM_JS(void, em_key_map_add, (const char *code, int scancode), {
  * A Mac's browsers send no release at all for a key let go while Cmd is
  * held: when Cmd (Meta) is seen up after being down, every key the game
  * holds is let go (one the player still holds then reads as up until its
- * next press, the lesser wrong), as when the page loses focus.
- * Module.alKey(code, down) presses a key from the page's own controls. */
+ * next press, the lesser wrong), as when the page loses focus. The system's
+ * repeats of a key so let go are no press: the game would take the first
+ * for a new one. Module.alKey(code, down) presses a key from the page's own
+ * controls. */
 EM_JS(void, em_key_listen, (void), {
    function ascii(code, key) {
       if (key && key.length === 1) return key.charCodeAt(0);
       return { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9, Space: 32 }[code] || 0;
    }
-   Module['alKey'] = function (code, down, key) {
+   Module['alKey'] = function (code, down, key, repeat) {
       var sc = Module['alKeyMap'][code];
       if (!sc) return false;
-      Module['_em_al_key_event'](sc, ascii(code, key), down ? 1 : 0);
+      Module['_em_al_key_event'](sc, ascii(code, key), down ? (repeat ? 2 : 1) : 0);
       return true;
    };
    var meta = false;
@@ -68,7 +70,7 @@ EM_JS(void, em_key_listen, (void), {
          if (meta && !e.metaKey) Module['_em_al_key_release_all']();
          meta = e.metaKey;
          if (down && (e.ctrlKey || e.metaKey)) return;
-         if (Module['alKey'](e.code, down, e.key)) e.preventDefault();
+         if (Module['alKey'](e.code, down, e.key, e.repeat)) e.preventDefault();
       };
    }
    window.addEventListener('keydown', handler(true));
@@ -77,10 +79,12 @@ EM_JS(void, em_key_listen, (void), {
    window.addEventListener('blur', function () { meta = false; Module['_em_al_key_release_all'](); });
 });
 
+/* down: 0 a release, 1 a press, 2 the system's repeat of a held key. */
 EMSCRIPTEN_KEEPALIVE void em_al_key_event(int scancode, int ascii, int down)
 {
-   if (scancode <= 0 || scancode >= KEY_MAX)
+   if (scancode <= 0 || scancode >= KEY_MAX || (down == 2 && !key[scancode]))
       return;
+   _em_input();
    if (down) {
       held_back[scancode] = FALSE;
       if (!key[scancode])
@@ -101,6 +105,15 @@ EMSCRIPTEN_KEEPALIVE void em_al_key_release_all(void)
    for (i = 1; i < KEY_MAX; i++)
       if (key[i])
          em_al_key_event(i, 0, 0);
+}
+
+int _em_keys_held_back(void)
+{
+   int i;
+   for (i = 1; i < KEY_MAX; i++)
+      if (held_back[i])
+         return TRUE;
+   return FALSE;
 }
 
 void _em_key_turn(void)

@@ -98,7 +98,10 @@ EMSCRIPTEN_KEEPALIVE void em_al_mouse_event(int x, int y, int pressed)
          pending[pending_n - 1] = pressed;   /* too many in one turn: the latest stands */
    }
    _handle_mouse_input();
+   _em_input();
 }
+
+int _em_mouse_held_back(void) { return pending_n > 0; }
 
 void _em_mouse_turn(void)
 {

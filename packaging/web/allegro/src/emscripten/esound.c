@@ -16,6 +16,7 @@
 #include <emscripten.h>
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
+#include "eintern.h"
 
 #define FRAMES 1024                     /* per block: 21 ms at 48 kHz */
 #define AHEAD  3                        /* blocks queued in the worklet */
@@ -158,6 +159,8 @@ EMSCRIPTEN_KEEPALIVE int em_al_playing(void)
          return TRUE;
    return FALSE;
 }
+
+int _em_sound_playing(void) { return sound_on && em_al_playing(); }
 
 static void em_start_voice(int voice)
 {
