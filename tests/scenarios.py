@@ -107,7 +107,7 @@ SKIPS = (
     (r"play_app\.Update\.test_a_new", ("webkit",),
      "reads the bodies each visit received, the workers' versions and the caches, through DevTools' Network, "
      "ServiceWorker and CacheStorage domains: classic WebDriver gives none of them"),
-    (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
+    (r"play_app\.FirstVisit\.test_a_first_visit|play_visit\.FirstVisit\.", ("webkit",),
      "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
      "the page's loads and the offline copy's each download the game"),
     (r"play_layout\.Layout\.test_taps_and_clicks_land_where_aimed_after_the_storage", ("webkit",),
