@@ -296,6 +296,21 @@
     }
   }
 
+  // The music as the browser decoded it (floats in -1..1) back to the
+  // 16-bit samples it was: browsers scale them by 32768, or (Chromium)
+  // positive ones by 32767; whichever gives each decoded value back is the
+  // one.
+  var SHORT = Math.fround(1 / 32767);
+  function shorts(floats) {
+    var out = new Int16Array(floats.length);
+    for (var i = 0; i < floats.length; i++) {
+      var f = floats[i], s = Math.round(f * 32768), t = Math.round(f * 32767);
+      if (Math.fround(s / 32768) !== f && (Math.fround(t * SHORT) === f || Math.fround(t / 32767) === f)) s = t;
+      out[i] = Math.max(-32768, Math.min(32767, s));
+    }
+    return out;
+  }
+
   // The files of lastcherry.data's bytes: a promise of {name: bytes}.
   // decodeMusic(flac bytes, rate, samples) gives the music's samples as an
   // Int16Array (the page's: the browser's audio decoder).
@@ -324,13 +339,14 @@
   exports.lzw = lzw;
   exports.unpackFiles = unpackFiles;
   exports.putMusic = putMusic;
+  exports.shorts = shorts;
   exports.unpack = unpack;
   exports.unpackWasm = unpackWasm;
 
   // As the page's worker: the page's main thread stays free while the game
   // is decoded. The page sends {wasm, data} (their bytes as downloaded); the
   // worker answers {music: {flac, rate, samples}} when there is music for
-  // the page to decode, and the page sends back {samples}; last comes
+  // the page to decode, and the page sends back {decoded} (its floats); last comes
   // {files, wasm}, or {error, file} naming the file that did not decode.
   if (typeof window === 'undefined' && typeof importScripts === 'function') {
     var game = null;
@@ -343,8 +359,8 @@
       self.postMessage({ files: game.files, wasm: game.wasm }, moved);
     };
     self.onmessage = function (e) {
-      if (e.data.samples) {
-        putMusic(game.files, game.music, e.data.samples);
+      if (e.data.decoded) {
+        putMusic(game.files, game.music, shorts(e.data.decoded));
         return finish();
       }
       var file = 'lastcherry.wasm';
