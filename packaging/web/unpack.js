@@ -297,16 +297,21 @@
   }
 
   // The music as the browser decoded it (floats in -1..1) back to the
-  // 16-bit samples it was: browsers scale them by 32768, or (Chromium)
-  // positive ones by 32767; whichever gives each decoded value back is the
-  // one.
-  var SHORT = Math.fround(1 / 32767);
+  // 16-bit samples it was. Browsers scale them by 32768, or (Chromium)
+  // positive ones by 32767: near full scale the two give the same float, so
+  // the buffer's scale is the one that gives every positive value back.
   function shorts(floats) {
-    var out = new Int16Array(floats.length);
-    for (var i = 0; i < floats.length; i++) {
-      var f = floats[i], s = Math.round(f * 32768), t = Math.round(f * 32767);
-      if (Math.fround(s / 32768) !== f && (Math.fround(t * SHORT) === f || Math.fround(t / 32767) === f)) s = t;
-      out[i] = Math.max(-32768, Math.min(32767, s));
+    var i, f, by = 32768, out = new Int16Array(floats.length);
+    for (i = 0; i < floats.length; i++) {
+      f = floats[i];
+      if (f > 0 && Math.fround(Math.round(f * 32768) / 32768) !== f) {
+        by = 32767;
+        break;
+      }
+    }
+    for (i = 0; i < floats.length; i++) {
+      f = floats[i];
+      out[i] = Math.max(-32768, Math.min(32767, Math.round(f * (f > 0 ? by : 32768))));
     }
     return out;
   }

@@ -136,8 +136,8 @@ def build_name(folder):
 
 def new_build(folder, tag, torn=False):
     """Makes the served folder another build, as the build would: each game
-    file changed in a way its loader ignores (a comment, a wasm custom
-    section, bytes past the data's last file), the page and the worker
+    file changed in a way its loader ignores (a comment, bytes past the
+    wasm's and the data's LZMA streams), the page and the worker
     named for it, the worker's sums those of the new files. Returns the
     build's name. torn: then the wasm of a third build, as a host updated
     again while a worker stores its files leaves it."""
