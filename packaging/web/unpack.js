@@ -176,7 +176,9 @@
   function lzw(pixels, bits) {
     var clear = 1 << bits, eof = clear + 1, next = eof + 1, width = bits + 1, limit = 1 << width;
     var out = new Uint8Array(pixels.length * 2 + 1024), n = 0, block = 0, dword = 0, shift = 0;
-    var table = new Map();
+    // The string table, the code of each (prefix code, pixel) pair: a hash
+    // table of 8192 places as giflib's, open addressing (-1: empty).
+    var keys = new Int32Array(8192).fill(-1), values = new Int16Array(8192);
     function byte(b) {
       if (n + 2 > out.length) {
         var grown = new Uint8Array(out.length * 2);
@@ -203,9 +205,10 @@
     code(clear);
     var current = pixels[0];
     for (var i = 1; i < pixels.length; i++) {
-      var p = pixels[i], key = current * 256 + p, found = table.get(key);
-      if (found !== undefined) {
-        current = found;
+      var p = pixels[i], key = (current << 8) | p, at = ((key >> 12) ^ key) & 8191;
+      while (keys[at] !== key && keys[at] !== -1) at = (at + 1) & 8191;
+      if (keys[at] === key) {
+        current = values[at];
         continue;
       }
       code(current);
@@ -215,9 +218,10 @@
         next = eof + 1;
         width = bits + 1;
         limit = 1 << width;
-        table.clear();
+        keys.fill(-1);
       } else {
-        table.set(key, next++);
+        keys[at] = key;
+        values[at] = next++;
       }
     }
     code(current);

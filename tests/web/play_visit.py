@@ -18,6 +18,9 @@ from players import Player  # noqa: E402
 from test_intro import extract_sounds, heard, resample  # noqa: E402
 
 FIRST_VISIT_BYTES = 1.2e6
+# How many copies of the game as it unpacked it the page keeps (index.html's UNPACKED).
+KEPT = ("caches.open('lastcherry ' + new URL('.', location.href).href + ' unpacked')"
+        ".then(function (c) { return c.keys(); }).then(function (k) { return k.length; })")
 
 # Every file of the game's folder as the page made it: its name and SHA-256.
 FILES = """(function () {
@@ -62,19 +65,29 @@ class FirstVisit(unittest.TestCase):
 class Files(unittest.TestCase):
     def test_the_game_reads_the_desktops_files_byte_for_byte(self):
         """The pictures and the archive as the game finds them in the page,
-        the music the browser decoded among them, against the desktop's."""
+        the music the browser decoded among them, against the desktop's: as
+        unpacked on a first visit, and as kept for the next (a new build's
+        are unpacked again: play_app.Update)."""
         folder = os.path.join(GAME_DIR, "images")
         desktop = {}
         for name in os.listdir(folder):
             with open(os.path.join(folder, name), "rb") as f:
                 desktop[name] = hashlib.sha256(f.read()).hexdigest()
         with Player() as s:
-            s.load()
-            page = dict(s.page.eval(FILES, await_promise=True))
-        self.assertEqual(sorted(page), sorted(desktop))
-        for name in sorted(desktop):
-            with self.subTest(name):
-                self.assertEqual(page[name], desktop[name])
+            for visit, unpacked in (("first", "now"), ("second", "kept")):
+                s.load()
+                page = dict(s.page.eval(FILES, await_promise=True))
+                with self.subTest(visit):
+                    self.assertEqual(s.page.eval("window.lastcherryUnpacked"), unpacked)
+                    self.assertEqual(sorted(page), sorted(desktop))
+                    for name in sorted(desktop):
+                        self.assertEqual(page[name], desktop[name], name)
+                if visit == "first":
+                    # The kept copy is written once the game has its files.
+                    deadline = time.time() + 10
+                    while s.page.eval(KEPT, await_promise=True) != 1:
+                        self.assertLess(time.time(), deadline, "no copy of the unpacked game was kept")
+                        time.sleep(0.1)
 
 
 class Music(unittest.TestCase):
