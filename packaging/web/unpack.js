@@ -11,7 +11,8 @@
   // length, then the range coder's bytes) decoded, as the
   // LZMA SDK's reference decoder does it. step(n) decodes about n bytes more
   // and says whether it has finished; bytes after the stream's end are not
-  // read. A stream that does not decode whole throws.
+  // read. A stream that does not decode whole throws. feed() hands it the
+  // stream again, longer: it can decode while the stream downloads.
   function lzmaDecoder(input) {
     if (input.length < 18) throw new Error('cut short');
     var props = input[0], size = 0;
@@ -99,9 +100,13 @@
       return dist + direct(bits - 4) * 16 + reverseTree(align, 0, 4);
     }
 
-    function step(budget) {
+    // Decodes about budget bytes more, reading no further than until in the
+    // input (a symbol reads a few dozen bytes at most: a stream still
+    // arriving is decoded up to a margin before its end).
+    function step(budget, until) {
       var end = Math.min(size, pos + budget);
-      while (pos < end) {
+      if (until === undefined) until = Infinity;
+      while (pos < end && at < until) {
         var posState = pos & pbMask;
         if (bit(isMatch, (state << 4) + posState) === 0) {
           var prev = pos > 0 ? out[pos - 1] : 0;
@@ -165,7 +170,9 @@
       }
       return pos === size;
     }
-    return { out: out, step: step };
+    // The same stream, more of it arrived.
+    function feed(more) { input = more; }
+    return { out: out, step: step, feed: feed, read: function () { return at; } };
   }
 
 
@@ -249,15 +256,22 @@
   // music}. music, when the archive holds it, says where its samples go in
   // which file: the password's XOR is already there (over zeros), and
   // putMusic() puts the samples the browser decodes from music.flac.
-  function unpackFiles(data) {
+  function packed(data) {
     if (data.length < 8 || String.fromCharCode.apply(null, data.subarray(0, 4)) !== MAGIC) {
       throw new Error('not a packed game');
     }
+  }
+  function unpackFiles(data) {
+    packed(data);
     var size = new DataView(data.buffer, data.byteOffset + 4, 4).getUint32(0, true);
     var header = JSON.parse(new TextDecoder().decode(data.subarray(8, 8 + size)));
     var decoder = lzmaDecoder(data.subarray(8 + size));
     decoder.step(Infinity);
-    var payload = decoder.out;
+    return build(header, decoder.out);
+  }
+
+  // The files of a header's recipes from the decoded bytes.
+  function build(header, payload) {
     if (payload.length !== header.length) throw new Error('damaged');
     function piece(at) {
       if (at[0] + at[1] > payload.length) throw new Error('damaged');
@@ -352,38 +366,74 @@
   exports.unpack = unpack;
   exports.unpackWasm = unpackWasm;
 
-  // As the page's worker: the page's main thread stays free while the game
-  // is decoded. The page sends {wasm, data} (their bytes as downloaded); the
-  // worker answers {music: {flac, rate, samples}} when there is music for
-  // the page to decode, and the page sends back {decoded} (its floats); last comes
-  // {files, wasm}, or {error, file} naming the file that did not decode.
+  // As the page's worker: the page's thread stays free while the game is
+  // decoded, and lastcherry.data is decoded as it downloads. The page sends
+  // each file's bytes as they arrive, {file, chunk}, then {file, done}; the
+  // worker answers {wasm} once the wasm is whole (it compiles while the data
+  // still comes), {music: {flac, rate, samples}} for the page to decode, to
+  // which the page answers {decoded} (its floats), and last {files}; or
+  // {error, file} naming the file that did not decode.
   if (typeof window === 'undefined' && typeof importScripts === 'function') {
-    var game = null;
+    var MARGIN = 256;  // input a symbol may still read: more than it ever does
+    var arriving = {}, data = null, game = null;
+    var received = function (file, chunk) {
+      var a = arriving[file] || (arriving[file] = { bytes: new Uint8Array(1 << 16), length: 0 });
+      if (a.length + chunk.length > a.bytes.length) {
+        var grown = new Uint8Array(Math.max(2 * a.bytes.length, a.length + chunk.length));
+        grown.set(a.bytes.subarray(0, a.length));
+        a.bytes = grown;
+      }
+      a.bytes.set(chunk, a.length);
+      a.length += chunk.length;
+      return a.bytes.subarray(0, a.length);
+    };
+    // As much of lastcherry.data as has arrived, decoded.
+    var decodeData = function (bytes, whole) {
+      data = data || {};
+      if (!data.header) {
+        if (bytes.length < 8 && !whole) return;
+        packed(bytes);
+        data.start = 8 + new DataView(bytes.buffer, bytes.byteOffset + 4, 4).getUint32(0, true);
+        if (bytes.length < data.start + 18 && !whole) return;
+        data.header = JSON.parse(new TextDecoder().decode(bytes.subarray(8, data.start)));
+        data.decoder = lzmaDecoder(bytes.subarray(data.start));
+      }
+      data.decoder.feed(bytes.subarray(data.start));
+      data.decoder.step(Infinity, whole ? Infinity : bytes.length - data.start - MARGIN);
+      if (whole) data.decoder.step(Infinity);
+    };
     var finish = function () {
-      var moved = [game.wasm.buffer];
+      var moved = [];
       Object.keys(game.files).forEach(function (name) {
         game.files[name] = game.files[name].slice();  // each its own buffer, handed over
         moved.push(game.files[name].buffer);
       });
-      self.postMessage({ files: game.files, wasm: game.wasm }, moved);
+      self.postMessage({ files: game.files }, moved);
     };
     self.onmessage = function (e) {
-      if (e.data.decoded) {
-        putMusic(game.files, game.music, shorts(e.data.decoded));
+      var m = e.data;
+      if (m.decoded) {
+        putMusic(game.files, game.music, shorts(m.decoded));
         return finish();
       }
-      var file = 'lastcherry.wasm';
       try {
-        var wasm = unpackWasm(new Uint8Array(e.data.wasm));
-        file = 'lastcherry.data';
-        game = unpackFiles(new Uint8Array(e.data.data));
-        game.wasm = wasm;
+        var bytes = m.chunk ? received(m.file, new Uint8Array(m.chunk)) : arriving[m.file] ?
+          arriving[m.file].bytes.subarray(0, arriving[m.file].length) : new Uint8Array(0);
+        if (m.file === 'lastcherry.data') {
+          decodeData(bytes, !!m.done);
+          if (!m.done) return;
+          if (!data.decoder.step(Infinity)) throw new Error('cut short');
+          game = build(data.header, data.decoder.out);
+          if (!game.music) return finish();
+          var music = game.music;
+          self.postMessage({ music: { flac: music.flac, rate: music.rate, samples: music.samples } });
+        } else if (m.file === 'lastcherry.wasm' && m.done) {
+          var wasm = unpackWasm(bytes);
+          self.postMessage({ wasm: wasm }, [wasm.buffer]);
+        }
       } catch (err) {
-        return self.postMessage({ error: String(err && err.message || err), file: file });
+        self.postMessage({ error: String(err && err.message || err), file: m.file });
       }
-      if (!game.music) return finish();
-      var m = game.music;
-      self.postMessage({ music: { flac: m.flac, rate: m.rate, samples: m.samples } });
     };
   }
 })(typeof module === 'object' ? module.exports : (self.lastcherryUnpack = {}));

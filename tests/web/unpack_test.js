@@ -58,6 +58,22 @@ Object.keys(DATA).forEach(function (name) {
   });
 });
 
+test('lzma: a stream decoded as it arrives, in pieces of every size, gives the same bytes', function () {
+  var data = DATA['a 16-bit ramp: matched literals'], whole = lzma(data, 'preset=9e');
+  [1, 7, 300, 4096, 65536].forEach(function (piece) {
+    var d = null, at = 0;
+    while (at < whole.length) {
+      at = Math.min(whole.length, at + piece);
+      if (at < 18) continue;
+      d = d || u.lzmaDecoder(whole.subarray(0, at));
+      d.feed(whole.subarray(0, at));
+      d.step(Infinity, at - 256);  // the worker's margin
+    }
+    d.step(Infinity);
+    assert.ok(Buffer.from(d.out).equals(data), 'pieces of ' + piece);
+  });
+});
+
 test('lzma: bytes after the stream are not read', function () {
   var stream = lzma(DATA['text: short matches and repeated distances'], 'preset=9e');
   var longer = new Uint8Array(stream.length + 100);
