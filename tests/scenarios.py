@@ -131,9 +131,11 @@ SKIPS = (
 # reference: the pixels, the sound, a level, the keys and the gamepad (its
 # level), the screen reader, a hidden tab's sound, the end card,
 # storage, the link, page errors, the phone, the offline app, the idle cost,
-# a Mac's Cmd and the page moving under the pointer. Firefox and WebKit: the
-# sound and a level won by the keys; WebKit the screen reader, the sound's
-# clock, page errors and the offline start.
+# a Mac's Cmd, the page moving under the pointer and a first visit (its
+# bytes, its files, its music). Firefox and WebKit: the sound, a level won
+# by the keys and the files their pages unpack (each decodes the music
+# itself); WebKit the screen reader, the sound's clock, page errors and the
+# offline start.
 ENGINE = {
     "wine": r"test_(fidelity|setup\.Installer\.test_install)\.?|test_keys\.Keys\.test_level_one"
             r"|test_windows\.(StartupFailure|WebLink\.test_hostile)|test_settings\.Settings\.test_allegro_configuration",
@@ -141,9 +143,10 @@ ENGINE = {
                 r"|play_access\.|play_cards\.EndCard|play_page\.(Storage\.test_progress_survives_a_reload|WebLink"
                 r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
                 r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new)"
-                r"|play_cost\.Idle\.test_a_page|play_platform\.CommandKey|play_layout\.(Layout\.test_taps|Gestures)",
-    "firefox": r"test_intro\.Sound|test_keys\.Keys\.test_level_one",
-    "webkit": r"test_intro\.Sound|test_keys\.Keys\.test_level_one"
+                r"|play_cost\.Idle\.test_a_page|play_platform\.CommandKey|play_layout\.(Layout\.test_taps|Gestures)"
+                r"|play_visit\.",
+    "firefox": r"test_intro\.Sound|test_keys\.Keys\.test_level_one|play_visit\.Files",
+    "webkit": r"test_intro\.Sound|test_keys\.Keys\.test_level_one|play_visit\.Files"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
               r"|play_app\.Offline\.test_after_one_visit|play_access\.ScreenReader",
 }
