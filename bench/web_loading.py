@@ -5,8 +5,8 @@ go. Every visit is made --runs times (at least 3), each in a new headless
 Chromium; a second visit reuses its first visit's profile. Figures are the
 median and the spread (lowest to highest) of the runs.
 
-The link model: the site is served with gzip (tests/web/serve.py) through a
-link this script shapes itself: each request waits one round trip before its
+The link model: the site is served (tests/web/serve.py) with gzip, or by a
+host that compresses nothing, through a link this script shapes itself: each request waits one round trip before its
 answer, and the bytes of every answer's body share one pipe at the link's
 rate. Shaping at the server also slows the worker's own downloads, which
 Chromium's network emulation leaves out. It leaves out: connection set-up
@@ -28,16 +28,17 @@ Figures:
   copy's downloads included (the worker stores what the page received, from
   the browser's cache: tests/web/play_app.py);
 - a first visit's bytes against one copy of the game (each of the site's
-  files once, gzip as the host sends it), on a host that sends ETag and
-  Last-Modified and on one that sends neither: at most 1.1;
-- where a first visit's bytes go: each file as sent, and inside
-  lastcherry.data (Emscripten's package of the game's folder) each picture
-  and the archive, and inside the archive (tolvane.dat, under the password,
-  uncompressed) each object, gzip'd alone as the host would, and what gzip
-  would make of the same object without the password's XOR.
+  files once, as the host sends it), on a host that sends ETag and
+  Last-Modified, on one that sends neither and on one that compresses
+  nothing: at most 1.1;
+- where a first visit's bytes go: each file as sent by the host that
+  compresses nothing, and inside lastcherry.data (packaging/web/pack.py)
+  each file's pieces, each LZMA'd alone (their shares of the one stream).
 
-Targets: a second visit's start card on slow 4G under 1.5 s, a first visit's
-on 10 Mbit/s under 3 s, a first visit's bytes at most 1.1 copies.
+Targets: a first visit's start card on slow 4G at most 7 s and its bytes at
+most 1.2 MB, from every host; a second visit's start card on slow 4G under
+1.5 s, a first visit's on 10 Mbit/s under 3 s, a first visit's bytes at
+most 1.1 copies.
 
     /usr/bin/python3 bench/web_loading.py [--site DIR] [--runs N] [--no-phone]
 """
@@ -46,6 +47,7 @@ import functools
 import gzip
 import http.server
 import json
+import lzma
 import os
 import re
 import shutil
@@ -67,12 +69,14 @@ from phone import emulate  # noqa: E402
 # name, round trip (s), rate (bit/s)
 SLOW_4G = ("slow 4G (150 ms, 1.6 Mbit/s)", 0.150, 1.6e6)
 FAIR = ("10 Mbit/s (40 ms)", 0.040, 10e6)
-# name, whether the host sends ETag and Last-Modified
-HOSTS = (("ETag, Last-Modified", True), ("no validators", False))
+# name, whether the host sends ETag and Last-Modified, whether it compresses nothing
+HOSTS = (("gzip, ETag, Last-Modified", True, False), ("gzip, no validators", False, False),
+         ("compresses nothing", False, True))
 PHONE_RATE = 4
 CHUNK = 8192
 TARGET_COPIES = 1.1
-TARGETS = ((SLOW_4G[0], "second", 1.5), (FAIR[0], "first", 3.0))
+TARGETS = ((SLOW_4G[0], "first", 7.0), (SLOW_4G[0], "second", 1.5), (FAIR[0], "first", 3.0))
+TARGET_BYTES = 1.2e6
 
 
 class Link:
@@ -126,15 +130,15 @@ class QuietServer(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
-def serve_shaped(folder, link, validators):
-    handler = type("Handler", (Shaped,), {"link": link, "validators": validators})
+def serve_shaped(folder, link, validators, plain):
+    handler = type("Handler", (Shaped,), {"link": link, "validators": validators, "plain": plain})
     server = QuietServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
 def one_copy(url, folder):
-    """{file: bytes the host sends for it with gzip}, asked before shaping
+    """{file: bytes the host sends for it}, asked before shaping
     starts (which also has the host compress each file once, as a host
     keeps its compressed files)."""
     sizes = {}
@@ -196,7 +200,7 @@ def runs_of(site, link_spec, host, phone, runs):
     second visits, and one copy's sizes."""
     name, rtt, bits = link_spec
     link = Link(rtt, bits)
-    server = serve_shaped(site, link, host[1])
+    server = serve_shaped(site, link, host[1], host[2])
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     out = []
     try:
@@ -224,79 +228,39 @@ def runs_of(site, link_spec, host, phone, runs):
     return out, copy
 
 
-def archive_password():
-    """The build's archive password (CMake's ARCHIVE_PASSWORD), as the tests read it."""
-    for cache in (os.path.join(ROOT, "build-web", "CMakeCache.txt"), os.path.join(ROOT, "build", "CMakeCache.txt")):
-        try:
-            with open(cache) as f:
-                m = re.search(r"^ARCHIVE_PASSWORD:STRING=(.*)$", f.read(), re.M)
-            if m:
-                return m.group(1).encode()
-        except OSError:
-            pass
-    return os.environ.get("LASTCHERRY_ARCHIVE_PASSWORD", "quilm").encode()
-
-
-def archive_objects(data, password):
-    """[(name, type, bytes in the file, gzip'd alone, gzip'd without the
-    password's XOR)] of an Allegro datafile stored uncompressed under a
-    password: every byte XORed with the password's, from the file's start."""
-    plain = bytes(b ^ password[i % len(password)] for i, b in enumerate(data))
-    if plain[4:8] != b"ALL.":
-        return None
-    count, pos, out = struct.unpack(">i", plain[8:12])[0], 12, []
-    for _ in range(count):
-        start, name = pos, "?"
-        while plain[pos:pos + 4] == b"prop":
-            size = struct.unpack(">i", plain[pos + 8:pos + 12])[0]
-            if plain[pos + 4:pos + 8] == b"NAME":
-                name = plain[pos + 12:pos + 12 + size].decode(errors="replace")
-            pos += 12 + size
-        kind = plain[pos:pos + 4].decode(errors="replace").strip()
-        size = struct.unpack(">i", plain[pos + 4:pos + 8])[0]
-        pos += 12 + size
-        out.append((name, kind, pos - start, len(gzip.compress(data[start:pos], 6)),
-                    len(gzip.compress(plain[start:pos], 6))))
-    return out
-
-
 def where_bytes_go(site, got, copy):
     total = sum(sum(v) for v in got.values())
-    print("\nWhere a first visit's %.2f MB go (the first run, the host without validators):" % (total / 1e6))
+    print("\nWhere a first visit's %.2f MB go (the first run, the host that compresses nothing):" % (total / 1e6))
     print("  %-28s %12s %12s %8s %6s" % ("file", "sent", "its size", "share", "times"))
     for path in sorted(set(got) | set(copy), key=lambda p: -sum(got.get(p, [0]))):
         sent = sum(got.get(path, []))
         raw = os.path.getsize(os.path.join(site, path.lstrip("/"))) if os.path.isfile(
             os.path.join(site, path.lstrip("/"))) else 0
         print("  %-28s %12d %12d %7.1f%% %6d" % (path, sent, raw, 100 * sent / total, len(got.get(path, []))))
-    with open(os.path.join(site, "lastcherry.js")) as f:
-        m = re.search(r'loadPackage\((\{"files":.*?\})\)', f.read())
     with open(os.path.join(site, "lastcherry.data"), "rb") as f:
         data = f.read()
-    if not m:
-        print("  (no package list found in lastcherry.js)")
+    if data[:4] != b"LCPK":
+        print("  (lastcherry.data is not packed)")
         return
-    files = json.loads(m.group(1))["files"]
-    print("  inside lastcherry.data, each file gzip'd alone:")
-    print("    %-26s %12s %12s" % ("file", "its size", "gzip'd"))
-    pictures = [0, 0]
-    for f in files:
-        part = data[f["start"]:f["end"]]
-        zipped = len(gzip.compress(part, 6))
-        if f["filename"].endswith(".gif"):
-            pictures[0] += len(part)
-            pictures[1] += zipped
-        else:
-            print("    %-26s %12d %12d" % (f["filename"], len(part), zipped))
-    print("    %-26s %12d %12d" % ("%d GIF pictures" % sum(f["filename"].endswith(".gif") for f in files),
-                                   pictures[0], pictures[1]))
-    archive = next((f for f in files if f["filename"].endswith("tolvane.dat")), None)
-    objects = archive and archive_objects(data[archive["start"]:archive["end"]], archive_password())
-    if objects:
-        print("  inside images/tolvane.dat, each object gzip'd alone (and without the password's XOR):")
-        print("    %-26s %12s %12s %12s" % ("object", "its size", "gzip'd", "plain gzip'd"))
-        for name, kind, size, zipped, plain in objects:
-            print("    %-26s %12d %12d %12d" % ("%s (%s)" % (name, kind), size, zipped, plain))
+    size = struct.unpack("<I", data[4:8])[0]
+    header = json.loads(data[8:8 + size])
+    payload = lzma.decompress(data[8 + size:], format=lzma.FORMAT_ALONE)
+    print("  inside lastcherry.data (%d bytes decoded), each piece LZMA'd alone:" % len(payload))
+    print("    %-34s %12s %12s" % ("piece", "its size", "LZMA'd"))
+    rows = []
+    for f in header["files"]:
+        kind = next(k for k in ("gif", "archive", "raw") if k in f)
+        recipe = f[kind]
+        pieces = {"raw": [("", recipe)]} if kind == "raw" else {
+            "gif": [(" pixels" + (" less " + recipe.get("base", "")[7:] if "base" in recipe else ""), recipe["pixels"])],
+            "archive": [(" without its music", recipe["plain"]), (" music, FLAC", recipe["music"]["flac"])]}
+        for label, (at, n) in pieces.get(kind, []):
+            rows.append((f["name"][7:] + label, n, len(lzma.compress(payload[at:at + n], preset=9))))
+    pictures = [r for r in rows if r[0].endswith(".gif pixels") or ".gif pixels less" in r[0]]
+    for name, n, packed in sorted((r for r in rows if r not in pictures), key=lambda r: -r[2]):
+        print("    %-34s %12d %12d" % (name, n, packed))
+    print("    %-34s %12d %12d" % ("%d GIF pictures' pixels" % len(pictures), sum(r[1] for r in pictures),
+                                   sum(r[2] for r in pictures)))
 
 
 def main():
@@ -310,7 +274,7 @@ def main():
     print("load average at the start: %.2f %.2f %.2f" % load_start)
     plans = [(link, host, False) for link in (SLOW_4G, FAIR) for host in HOSTS]
     if not args.no_phone:
-        plans.append((SLOW_4G, HOSTS[1], True))
+        plans.append((SLOW_4G, HOSTS[2], True))
     results, failures, first_bytes = [], [], None
     for link, host, phone in plans:
         runs, copy = runs_of(site, link, host, phone, max(3, args.runs))
@@ -319,7 +283,7 @@ def main():
             mine = [r for r in runs if r[0] == which]
             results.append((link[0], host[0], client, which, [r[1] for r in mine], [r[2] for r in mine],
                             [sum(sum(v) for v in r[3].values()) for r in mine], sum(copy.values())))
-        if not phone and host is HOSTS[1] and link is SLOW_4G:
+        if not phone and host is HOSTS[2] and link is SLOW_4G:
             first_bytes = (runs[0][3], copy)
     print("\n%-29s %-20s %-13s %-6s %-25s %-25s %-25s %s" % (
         "link", "host", "client", "visit", "start card, s", "intro, s", "downloaded, MB", "copies"))
@@ -345,6 +309,12 @@ def main():
             ok = copies <= TARGET_COPIES
             print("%s, %s, first visit: at most %.2f copies of the game, at most %.1f: %s"
                   % (r[0], r[1], copies, TARGET_COPIES, "yes" if ok else "NO"))
+            if not ok:
+                failures.append((r[0], r[1], "copies"))
+            most = max(r[6])
+            ok = most <= TARGET_BYTES
+            print("%s, %s, first visit: at most %.3f MB, at most %.1f MB: %s"
+                  % (r[0], r[1], most / 1e6, TARGET_BYTES / 1e6, "yes" if ok else "NO"))
             if not ok:
                 failures.append((r[0], r[1], "bytes"))
     if first_bytes:

@@ -13,10 +13,11 @@ cd "$(dirname "$0")/.."
 # may not look in Debian's module folder.
 export NODE_PATH=/usr/share/nodejs
 
-# The compiler, and the browsers (WebKit under its own X server) and the
-# DevTools client the tests drive; Firefox plays sound only through a sound
-# server, here its own PulseAudio whose output goes nowhere.
-bash scripts/deps.sh emscripten chromium firefox-esr webkit2gtk-driver xvfb python3-websocket python3-pil python3-numpy cmake make patch xz-utils pulseaudio
+# The compiler, and the browsers (WebKit under its own X server, decoding
+# the intro's FLAC with GStreamer's good plugins) and the DevTools client
+# the tests drive; Firefox plays sound only through a sound server, here its
+# own PulseAudio whose output goes nowhere. flac packs the intro's music.
+bash scripts/deps.sh emscripten chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good xvfb python3-websocket python3-pil python3-numpy cmake make patch xz-utils pulseaudio flac
 
 # The pictures, sounds and archive are the host build's: its generator runs here.
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null

@@ -109,7 +109,7 @@ SKIPS = (
     (r"play_app\.Update\.test_a_new", ("webkit",),
      "reads the bodies each visit received, the workers' versions and the caches, through DevTools' Network, "
      "ServiceWorker and CacheStorage domains: classic WebDriver gives none of them"),
-    (r"play_app\.FirstVisit\.test_a_first_visit", ("webkit",),
+    (r"play_app\.FirstVisit\.test_a_first_visit|play_visit\.FirstVisit\.", ("webkit",),
      "WebKitGTK's automated browser keeps no HTTP cache (a fetch with cache: 'force-cache' downloads again), so "
      "the page's loads and the offline copy's each download the game"),
     (r"play_layout\.Layout\.test_taps_and_clicks_land_where_aimed_after_the_storage", ("webkit",),
@@ -134,8 +134,10 @@ SKIPS = (
 # and keys held down, the gamepad (its level, the start card), the screen
 # reader, a hidden tab's sound, the end card, the page's buttons by screen,
 # storage, the link, page errors, the phone, the offline app, the idle cost,
-# a Mac's Cmd and the page moving under the pointer. Firefox and WebKit: the
-# sound, a level won by the keys, keys held down and the browser's repeats;
+# a Mac's Cmd, the page moving under the pointer and a first visit (its
+# bytes, its files, its music). Firefox and WebKit: the sound, a level won
+# by the keys, keys held down and the browser's repeats, the idle page's
+# wake-up, and the files their pages unpack (each decodes the music itself);
 # WebKit the screen reader, the sound's clock, page errors and the offline
 # start.
 ENGINE = {
@@ -145,10 +147,10 @@ ENGINE = {
                 r"|play_access\.|play_cards\.EndCard|play_page\.(Storage\.test_progress_survives_a_reload|WebLink"
                 r"|PageErrors)|play_phone\.(Fingers|Page\.test_sideways)"
                 r"|play_app\.(Offline\.test_after|FirstVisit\.test_a_first|Update\.test_a_new)"
-                r"|play_cost\.Idle\.test_a_page|play_platform\.(CommandKey|HeldKey)|play_layout\.(Layout\.test_taps|Gestures)"
-                r"|play_buttons\.|test_keys\.HeldKeys|test_pad\.",
-    "firefox": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey",
-    "webkit": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey"
+                r"|play_cost\.(Idle\.test_a_page|Wake|Timings)|play_platform\.(CommandKey|HeldKey)|play_layout\.(Layout\.test_taps|Gestures)"
+                r"|play_buttons\.|test_keys\.HeldKeys|test_pad\.|play_visit\.",
+    "firefox": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey|play_cost\.Wake|play_visit\.Files",
+    "webkit": r"test_intro\.Sound|test_keys\.(Keys\.test_level_one|HeldKeys)|play_platform\.HeldKey|play_cost\.Wake|play_visit\.Files"
               r"|play_sound_touch\.Sound\.test_the_sound_clock|play_page\.PageErrors"
               r"|play_app\.Offline\.test_after_one_visit|play_access\.ScreenReader",
 }

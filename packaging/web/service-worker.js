@@ -19,6 +19,8 @@ var scope = self.registration.scope;
 // of the same host keeps its own.
 var PREFIX = 'lastcherry ' + scope + ' ';
 var CACHE = PREFIX + BUILD, SETTINGS_CACHE = PREFIX + 'settings';
+// The page's own: the game as it unpacked it, named by the packed bytes.
+var UNPACKED_CACHE = PREFIX + 'unpacked';
 // When this build's install began, kept in its cache before any file (the
 // fetch below never serves it): builds install one after another, so a
 // cache whose install began later than this one's is a newer build's.
@@ -84,7 +86,7 @@ self.addEventListener('activate', function (e) {
   e.waitUntil(caches.open(CACHE).then(started).then(function (mine) {
     return caches.keys().then(function (names) {
       return Promise.all(names.filter(function (n) {
-        return n.indexOf(PREFIX) === 0 && n !== CACHE && n !== SETTINGS_CACHE;
+        return n.indexOf(PREFIX) === 0 && n !== CACHE && n !== SETTINGS_CACHE && n !== UNPACKED_CACHE;
       }).map(function (n) {
         return caches.open(n).then(started).then(function (theirs) {
           if (theirs === null || (mine !== null && theirs < mine)) return caches.delete(n);

@@ -126,6 +126,7 @@ DATAFILE *read_archive(const char *path) {
     // the grabber information dat adds, is read through and left unbuilt.
     if (id != DAT_BITMAP && id != DAT_SAMPLE) continue;
     if (!body_whole(id, body) || !(dat[built].dat = load_object(id, body))) break;
+    loading_step();
   }
   pack_fclose(f);
   if (!dat) return nullptr;

@@ -50,6 +50,10 @@ extern const int archive_objects;      // objects the game needs: 8
 extern int arra;
 
 void loading();
+// Called between two pieces of the start-up's loading (a picture, an
+// archive object): in the browser the page takes a turn there when the
+// loading has held it a while (loading_emscripten.cpp); elsewhere nothing.
+void loading_step();
 void open_archive();
 void read_progress();
 void save_progress(int level);

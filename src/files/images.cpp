@@ -57,8 +57,14 @@ static void load(const picture &p) {
 }
 
 void loading() {
-  for (const picture &p : image_table) load(p);
-  for (const picture &p : help_table) load(p);
+  for (const picture &p : image_table) {
+    load(p);
+    loading_step();
+  }
+  for (const picture &p : help_table) {
+    load(p);
+    loading_step();
+  }
 }
 
 }  // namespace lc

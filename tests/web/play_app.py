@@ -33,6 +33,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_ID = os.path.join(HERE, "..", "..", "packaging", "web", "build_id.cmake")
 BELOW_BIRDS = (0, 200, 800, 600)   # the intro, clear of the flock
 GAME_FILES = ("index.html", "lastcherry.js", "lastcherry.wasm", "lastcherry.data")
+# The caches beside the builds': the host's settings, and the game as the
+# page unpacked it (named by the bytes it unpacked, never taken for another
+# build's).
+OWN_CACHES = ("settings", "unpacked")
 
 
 def open_app(s):
@@ -136,8 +140,8 @@ def build_name(folder):
 
 def new_build(folder, tag, torn=False):
     """Makes the served folder another build, as the build would: each game
-    file changed in a way its loader ignores (a comment, a wasm custom
-    section, bytes past the data's last file), the page and the worker
+    file changed in a way its loader ignores (a comment, bytes past the
+    wasm's and the data's LZMA streams), the page and the worker
     named for it, the worker's sums those of the new files. Returns the
     build's name. torn: then the wasm of a third build, as a host updated
     again while a worker stores its files leaves it."""
@@ -450,7 +454,7 @@ class FirstVisit(unittest.TestCase):
             s.load()
             self.assertEqual(s.page.eval(SETTLED, await_promise=True), "redundant")
             caches = s.page.eval("caches.keys()", await_promise=True)
-            self.assertEqual([c for c in caches if not c.endswith(" settings")], [])
+            self.assertEqual([c for c in caches if not c.endswith((" settings", " unpacked"))], [])
 
 
 class Update(unittest.TestCase):
@@ -473,6 +477,7 @@ class Update(unittest.TestCase):
             # while the new one is stored beside it.
             visits.load()
             self.assertEqual(s.page.eval("window.lastcherryVersion"), first)
+            self.assertEqual(s.page.eval("window.lastcherryUnpacked"), "kept")  # as the first visit unpacked it
             new = wait_worker(s, s.url, "installed", old)
             self.assertEqual(visits.received(), a)
             plays_the_intro_and_menu(self, s)
@@ -484,12 +489,13 @@ class Update(unittest.TestCase):
             visits.load()
             self.assertEqual(s.page.eval("window.lastcherryVersion"), b_name)
             self.assertEqual(visits.received(), b)
+            self.assertEqual(s.page.eval("window.lastcherryUnpacked"), "now")  # b's bytes, not a's kept game
             plays_the_intro_and_menu(self, s)
             self.assertEqual(look.locked_levels(s.shot()), {3})
             self.assertEqual(s.stored_progress(), "2")
             caches = s.page.eval("caches.keys()", await_promise=True)
             # The old build's cache is gone; the settings' own stays.
-            self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c != "settings"], [b_name])
+            self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c not in OWN_CACHES], [b_name])
 
     def test_a_newer_build_storing_its_copy_keeps_it_when_an_older_one_takes_over(self):
         """Three builds: a's page open, b stored and waiting for it, and c
@@ -522,7 +528,7 @@ class Update(unittest.TestCase):
                 s.page.wait_for("location.pathname === '/robots.txt' && document.readyState === 'complete'")
                 names = s.page.eval("caches.keys()", await_promise=True)
                 s.page.goto("about:blank")  # no page of the host's open
-                return sorted(n.rsplit(" ", 1)[1] for n in names if not n.endswith(" settings"))
+                return sorted(n.rsplit(" ", 1)[1] for n in names if n.rsplit(" ", 1)[1] not in OWN_CACHES)
             time.sleep(0.5)  # b's activation has run
             self.assertEqual(builds(), sorted([b_name, c_name]), "b dropped the copy c is storing, or kept a's")
             with open(gate, "w"):
@@ -551,7 +557,7 @@ class Update(unittest.TestCase):
             self.assertEqual(look.locked_levels(s.shot()), {3})
             # Nor is what it stored before it failed kept.
             caches = s.page.eval("caches.keys()", await_promise=True)
-            self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c != "settings"], [first])
+            self.assertEqual([c for c in (c.rsplit(" ", 1)[1] for c in caches) if c not in OWN_CACHES], [first])
 
 
 class Folders(unittest.TestCase):

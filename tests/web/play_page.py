@@ -5,6 +5,9 @@ storage is blocked), a hidden tab, the picture's scale and the fullscreen
 control, and the start-up failures' line."""
 import math
 import os
+import shutil
+import sys
+import tempfile
 import time
 import unittest
 
@@ -17,6 +20,8 @@ from harness import GAME_DIR, Session  # noqa: E402
 from players import Player  # noqa: E402
 from test_match import NOWHERE, Match  # noqa: E402
 from test_menu import to_menu  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "web"))
+import pack  # noqa: E402
 from test_web import (MATCH_LINK, MENU_LINK, PLAY, REFUSED_ADDRESSES, REFUSED_LINE,  # noqa: E402
                       TAKEN_ADDRESSES)
 
@@ -304,14 +309,17 @@ class Failures(unittest.TestCase):
                 f.write(damaged)
 
         def prepare_site(folder):
-            # The data file holds the pictures and the archive one after another.
-            with open(os.path.join(folder, "lastcherry.data"), "rb") as f:
-                data = f.read()
-            with open(archive, "rb") as f:
-                at = data.index(f.read())
+            # The game's folder with the damaged archive, packed as the build
+            # packs it (a damaged archive travels as it is).
+            with tempfile.TemporaryDirectory() as tmp:
+                images = os.path.join(tmp, "images")
+                shutil.copytree(os.path.join(GAME_DIR, "images"), images)
+                with open(os.path.join(images, "tolvane.dat"), "wb") as f:
+                    f.write(damaged)
+                data = pack.pack(images, look.PASSWORD.encode("latin-1"))
             os.remove(os.path.join(folder, "lastcherry.data"))
             with open(os.path.join(folder, "lastcherry.data"), "wb") as f:
-                f.write(data[:at] + damaged + data[at + len(damaged):])
+                f.write(data)
 
         line = self.desktop_line(prepare_desktop)
         self.assertTrue(line.startswith("lastcherry: "), line)

@@ -1,8 +1,9 @@
 """Serves a folder on 127.0.0.1 as a static web host would: the right types
 for .wasm and .data, and gzip when the browser accepts it (so that the bytes
-a player downloads can be measured).
+a player downloads can be measured), or never (--plain: a host that
+compresses nothing, as Python's own http.server).
 
-    python3 serve.py FOLDER PORT [--validators | --no-store] [--log FILE] [--hold NAME GATE]
+    python3 serve.py FOLDER PORT [--validators | --no-store] [--plain] [--log FILE] [--hold NAME GATE]
 
 PORT 0: any free port, printed on stdout. How the host lets browsers keep
 its files:
@@ -37,6 +38,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     cache_control = "no-cache"
     log_path = None
     hold = None  # (path, gate)
+    plain = False
     log_lock = threading.Lock()
     files = {}   # (path, mtime, size) -> (etag, gzip bytes)
 
@@ -80,7 +82,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 data = f.read()
             self.files[key] = (hashlib.sha256(data).hexdigest()[:20], gzip.compress(data, 6), data)
         tag, zipped, data = self.files[key]
-        compress = "gzip" in self.headers.get("Accept-Encoding", "")
+        compress = not self.plain and "gzip" in self.headers.get("Accept-Encoding", "")
         body, etag = (zipped, '"%s-gz"' % tag) if compress else (data, '"%s"' % tag)
         same = self.validators and self.unchanged(etag, stat.st_mtime)
         self.send_response(304 if same else 200)
@@ -114,6 +116,8 @@ def main(args):
         option = options.pop(0)
         if option == "--validators":
             attributes["validators"] = True
+        elif option == "--plain":
+            attributes["plain"] = True
         elif option == "--no-store":
             attributes["cache_control"] = "no-store"
         elif option == "--log":
