@@ -13,7 +13,7 @@ import time
 import websocket  # python3-websocket
 
 from actions import ActionsInput
-from client_parts import drain, end, end_group, exchange, wait_for
+from client_parts import drain, end, end_group, exchange, sound_server, wait_for
 
 
 class Firefox(ActionsInput):
@@ -30,7 +30,7 @@ class Firefox(ActionsInput):
         # address is read: no pipe that could fill, or close under it.
         self.proc = self.sound = None
         try:
-            env = dict(os.environ, TMPDIR=self.tmp, PULSE_SERVER="unix:" + self.start_sound())
+            env = dict(os.environ, TMPDIR=self.tmp, PULSE_SERVER="unix:" + self._sound())
             self.proc = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
                                           "--remote-debugging-port", "0"],
                                          stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, env=env)
@@ -55,25 +55,8 @@ class Firefox(ActionsInput):
             self.close()
             raise
 
-    def start_sound(self):
-        """A sound server of its own whose output goes nowhere, at the pace
-        of a sound card (PulseAudio's null sink): Firefox plays sound only
-        through a server, and a machine without a sound card has none.
-        Returns its socket's path."""
-        home = os.path.join(self.tmp, "sound")
-        os.makedirs(os.path.join(home, "run"))
-        socket = os.path.join(home, "socket")
-        self.sound = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
-             "--high-priority=no", "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket,
-             "-L", "module-null-sink sink_name=nowhere"],
-            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
-            env=dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"), TMPDIR=self.tmp))
-        deadline = time.time() + 20
-        while not os.path.exists(socket):
-            if self.sound.poll() is not None or time.time() > deadline:
-                raise RuntimeError("pulseaudio did not start (see %s)" % self.log.name)
-            time.sleep(0.05)
+    def _sound(self):
+        self.sound, socket = sound_server(os.path.join(self.tmp, "sound"), self.log)
         return socket
 
     def send(self, method, **params):

@@ -69,3 +69,26 @@ def end_group(proc, wait=10):
         os.killpg(proc.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
+
+
+def sound_server(home, log):
+    """A sound server of its own whose output goes nowhere, at the pace of
+    a sound card (PulseAudio's null sink), for a browser on a machine with
+    no sound card: Firefox plays sound only through a server, and WebKit's
+    GStreamer without one falls back on whatever sink it finds, which now
+    and then never plays. Returns the process and its socket's path."""
+    os.makedirs(os.path.join(home, "run"))
+    socket = os.path.join(home, "socket")
+    proc = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
+         "--high-priority=no", "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket,
+         "-L", "module-null-sink sink_name=nowhere"],
+        stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+        env=dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"), TMPDIR=home))
+    deadline = time.time() + 20
+    while not os.path.exists(socket):
+        if proc.poll() is not None or time.time() > deadline:
+            end(proc, 5)
+            raise RuntimeError("pulseaudio did not start (see %s)" % log.name)
+        time.sleep(0.05)
+    return proc, socket

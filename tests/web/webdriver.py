@@ -18,7 +18,7 @@ import urllib.error
 import urllib.request
 
 from actions import ActionsInput
-from client_parts import end, wait_for
+from client_parts import end, sound_server, wait_for
 from harness import start_xvfb  # tests/e2e, on the path through session.py
 
 MINIBROWSER = os.environ.get("LASTCHERRY_MINIBROWSER", "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
@@ -45,7 +45,7 @@ class Browser:
         """A browser whose viewport is width x height CSS pixels."""
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
-        self.xvfb = self.driver = None
+        self.xvfb = self.driver = self.sound = None
         self.session = None
         self.log = open(os.path.join(folder, "webdriver.log"), "w")
         try:
@@ -64,6 +64,8 @@ class Browser:
                "XDG_RUNTIME_DIR": run, "XDG_CACHE_HOME": os.path.join(self.folder, "cache"),
                "XDG_CONFIG_HOME": os.path.join(self.folder, "config"),
                "XDG_DATA_HOME": os.path.join(self.folder, "data"), "DISPLAY": display, "LANG": "C.UTF-8"}
+        self.sound, sound_socket = sound_server(os.path.join(self.folder, "sound"), self.log)
+        env["PULSE_SERVER"] = "unix:" + sound_socket
         self.env = env
         # The port is free when chosen; another program may take it before
         # the driver does, so a driver that fails to listen is started anew.
@@ -141,6 +143,9 @@ class Browser:
         if self.xvfb:
             end(self.xvfb, 5)
             self.xvfb = None
+        if self.sound:
+            end(self.sound, 5)
+            self.sound = None
         self.log.close()
 
 
