@@ -69,11 +69,17 @@ TEST(generated_pictures, each_loads_at_its_size_with_its_transparency) {
   }
 }
 
-TEST(generated_archive, holds_the_eight_objects_under_its_password) {
+// The archive the build generated, read as the game reads it.
+static DATAFILE *generated_archive() {
   std::string path = std::string(GAME_DIR) + "/images/tolvane.dat";
   packfile_password(ARCHIVE_PASSWORD);
   DATAFILE *dat = lc::read_archive(path.c_str());
   packfile_password(nullptr);
+  return dat;
+}
+
+TEST(generated_archive, holds_the_eight_objects_under_its_password) {
+  DATAFILE *dat = generated_archive();
   ASSERT_NE(dat, nullptr);
   EXPECT_EQ(lc::archive_fault(dat), nullptr);
   for (int i : {0, 3, 5, 6}) {
@@ -92,10 +98,7 @@ TEST(generated_archive, holds_the_eight_objects_under_its_password) {
 // A finger's "(tap)" under the match's Rules is a strip of the match screen:
 // laid over it at (31, 364) it changes only the word, not the button round it.
 TEST(generated_pictures, the_tap_label_joins_the_match_screen) {
-  std::string path = std::string(GAME_DIR) + "/images/tolvane.dat";
-  packfile_password(ARCHIVE_PASSWORD);
-  DATAFILE *dat = lc::read_archive(path.c_str());
-  packfile_password(nullptr);
+  DATAFILE *dat = generated_archive();
   ASSERT_NE(dat, nullptr);
   BITMAP *match = static_cast<BITMAP *>(dat[DAT_GAME_BACKGROUND].dat);
   BITMAP *tap = lc::load_gif((std::string(GAME_DIR) + "/images/rules-tap.gif").c_str(), nullptr);

@@ -115,6 +115,17 @@ def offline_copy(s):
     assert state == "activated", "the offline copy's worker is %s" % state
 
 
+def first_visit(s, options):
+    """A first visit from a host started with serve.py's options, up to the
+    offline copy stored: what the host sent, as (status, bytes, path) each."""
+    log = os.path.join(s.tmp, "answers.log")
+    s.serve(*options, "--log", log)
+    s.load()
+    offline_copy(s)
+    with open(log) as f:
+        return [line.split(None, 2) for line in f.read().splitlines()]
+
+
 def settings_read(s):
     """The settings the page loaded gave the game, or None."""
     return s.page.eval("(function () { try { return Module.FS.readFile('/lastcherry.cfg', {encoding: 'utf8'}); }"
@@ -432,12 +443,7 @@ class FirstVisit(unittest.TestCase):
         validators: at most a tenth more than one copy of the site."""
         for name, options in self.HOSTS.items():
             with self.subTest(name), Player() as s:
-                log = os.path.join(s.tmp, "answers.log")
-                s.serve(*options, "--log", log)
-                s.load()
-                offline_copy(s)
-                with open(log) as f:
-                    answers = [line.split(None, 2) for line in f.read().splitlines()]
+                answers = first_visit(s, options)
                 sent, copy = sum(int(n) for _, n, _ in answers), one_copy(s.site)
                 print("%s: %.2f MB sent, one copy %.2f MB, %.2fx" % (name, sent / 1e6, copy / 1e6, sent / copy))
                 self.assertLessEqual(sent, 1.1 * copy, answers)

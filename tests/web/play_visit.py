@@ -13,7 +13,7 @@ import numpy
 from session import WebSession  # noqa: F401  first: it puts tests/e2e on the path
 
 from harness import GAME_DIR  # noqa: E402
-from play_app import offline_copy  # noqa: E402
+from play_app import first_visit  # noqa: E402
 from players import Player  # noqa: E402
 from test_intro import extract_sounds, heard, resample  # noqa: E402
 
@@ -51,12 +51,7 @@ class FirstVisit(unittest.TestCase):
         included, whatever the host."""
         for name, options in self.HOSTS.items():
             with self.subTest(name), Player() as s:
-                log = os.path.join(s.tmp, "answers.log")
-                s.serve(*options, "--log", log)
-                s.load()
-                offline_copy(s)
-                with open(log) as f:
-                    answers = [line.split(None, 2) for line in f.read().splitlines()]
+                answers = first_visit(s, options)
                 sent = sum(int(n) for _, n, _ in answers)
                 print("%s: %.3f MB sent" % (name, sent / 1e6))
                 self.assertLessEqual(sent, FIRST_VISIT_BYTES, answers)
