@@ -22,23 +22,31 @@ void ask_close(int why) {
 static void on_close() { ask_close(window_closed); }
 
 void start() {
+  // Each piece of the start-up is one of its loading's (in the browser the
+  // page takes a turn between them).
+  loading_step();
   if (allegro_init() != 0) fatal("cannot initialise Allegro:", allegro_error);
+  loading_step();
   catch_signals();
   read_settings();
   algif_init();
   if (install_keyboard() != 0) fatal("cannot install the keyboard");
   if (install_timer() != 0) fatal("cannot install the timer");
   if (install_mouse() < 0) fatal("cannot install the mouse");
+  loading_step();
   enable_hardware_cursor();
   // Every key press, also one shorter than a frame, reaches the keys' focus.
   keyboard_lowlevel_callback = key_event;
   // A gamepad is welcome, none is needed.
   install_joystick(JOY_TYPE_AUTODETECT);
+  loading_step();
   // No sound device is no reason to stop: the game then plays silently.
   install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+  loading_step();
   set_color_depth(16);
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0)
     fatal("cannot open the 800 x 600 window:", allegro_error);
+  loading_step();
   set_window_title("Last Cherry");
   set_close_button_callback(on_close);
 

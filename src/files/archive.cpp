@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>  // _datafile_type: Allegro's loader for each object type
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +32,7 @@ const int archive_objects = 8;
 // could make the loaders allocate.
 static const long max_objects = 1024;
 static const long max_object_bytes = 64L << 20;
+static const long piece_bytes = 64L << 10;
 static const long max_property_bytes = 4096;
 static const int max_side = 4096;
 
@@ -43,7 +45,13 @@ static bool read_chunk(PACKFILE *f, std::vector<unsigned char> &body) {
   bool ok = size >= 0 && size <= max_object_bytes;
   if (ok) {
     body.resize(size);
-    ok = pack_fread(body.data(), size, chunk) == size && !pack_ferror(chunk);
+    // In pieces: unpacking a full-window picture is a long piece of loading.
+    for (long at = 0; ok && at < size; at += piece_bytes) {
+      const long n = std::min(piece_bytes, size - at);
+      ok = pack_fread(body.data() + at, n, chunk) == n && !pack_ferror(chunk);
+      loading_step();
+    }
+    ok = ok && !pack_ferror(chunk);
   }
   pack_fclose_chunk(chunk);
   return ok && !pack_ferror(f);

@@ -221,8 +221,10 @@ static bool read_image(GifFileType *gif, canvas *c, const GraphicsControlBlock &
       if (!paints[i]) colour[i] = c->mask;
 
   std::vector<GifPixelType> line(desc.Width, 0);
+  int done = 0;
   for (int row : row_order(desc.Height, desc.Interlace)) {
     if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
+    if (++done % 32 == 0) loading_step();  // a full-window picture is a long piece
     const int y = desc.Top + row;
     if (y >= bmp->h || clip.w <= 0) continue;
     paint_row(bmp, y, clip, line.data() + (clip.x - desc.Left), colour, fills ? nullptr : paints);

@@ -13,6 +13,8 @@ static memory_file *of(void *u) { return static_cast<memory_file *>(u); }
 static int mem_close(void *) { return 0; }
 static int mem_getc(void *u) {
   memory_file *m = of(u);
+  // Allegro reads a picture a byte at a time: a long piece of loading.
+  if ((m->pos & 0xffff) == 0xffff) loading_step();
   return m->pos < m->size ? m->data[m->pos++] : EOF;
 }
 static int mem_ungetc(int c, void *u) {

@@ -24,17 +24,16 @@ class Sound(unittest.TestCase):
         check_every_sound(self, heard_sound)
 
     def test_the_sound_clock_runs_once_the_card_is_clicked(self):
-        """Still under the start card (the game's sound waits for the
-        player), running after the click."""
+        """No sound at all under the start card (the game's sound waits for
+        the player, and the browser's output is opened only then), running
+        after the click."""
         with Player() as s:
             s.load()
-            s.page.wait_for("!!Module.audioCtx", 20)
-            clock = "[Module.audioCtx.currentTime, Module.audioCtx.state]"
-            t0, _ = s.page.eval(clock)
+            s.wait_held_by_card()
             time.sleep(0.8)
-            t1, state = s.page.eval(clock)
-            self.assertEqual((t1 - t0, state), (0, "suspended"))
+            self.assertFalse(s.page.eval("!!Module.audioCtx"), "the sound was opened under the start card")
             s.begin()
+            clock = "[Module.audioCtx.currentTime, Module.audioCtx.state]"
             # Resumed at the click; opening the output takes the browser a
             # moment (Firefox more than a second on a loaded machine).
             s.page.wait_for("Module.audioCtx.state === 'running'", 10)
