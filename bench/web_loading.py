@@ -251,10 +251,13 @@ def where_bytes_go(site, got, copy):
     for f in header["files"]:
         kind = next(k for k in ("gif", "archive", "raw") if k in f)
         recipe = f[kind]
-        pieces = {"raw": [("", recipe)]} if kind == "raw" else {
-            "gif": [(" pixels" + (" less " + recipe.get("base", "")[7:] if "base" in recipe else ""), recipe["pixels"])],
-            "archive": [(" without its music", recipe["plain"]), (" music, FLAC", recipe["music"]["flac"])]}
-        for label, (at, n) in pieces.get(kind, []):
+        if kind == "raw":
+            pieces = [("", recipe)]
+        elif kind == "gif":
+            pieces = [(" pixels" + (" less " + recipe["base"][7:] if "base" in recipe else ""), recipe["pixels"])]
+        else:
+            pieces = [(" without its music", recipe["plain"]), (" music, FLAC", recipe["music"]["flac"])]
+        for label, (at, n) in pieces:
             rows.append((f["name"][7:] + label, n, len(lzma.compress(payload[at:at + n], preset=9))))
     pictures = [r for r in rows if r[0].endswith(".gif pixels") or ".gif pixels less" in r[0]]
     for name, n, packed in sorted((r for r in rows if r not in pictures), key=lambda r: -r[2]):
