@@ -79,14 +79,20 @@ static void arrow(BITMAP *picture) {
   if (!finger && !keyed) draw_sprite(ref, picture, fx, fy);
 }
 
+// The menu's screens wait on the player alone: a frame like the one shown
+// is kept back, and in the browser the page may sleep over it.
+static void present_waiting() {
+  waiting_on_player(true);
+  if (!present(ref)) frame_kept();
+  waiting_on_player(false);
+}
+
 static void show(BITMAP *background, menu_button back) {
   stretch_sprite(ref, background, 0, 0, 800, 600);
   if (keyed) draw_focus(ref, menu_rects[back]);
   draw_muted(ref);
   arrow(cur);
-  waiting_on_player(true);
-  if (!present(ref)) frame_kept();
-  waiting_on_player(false);
+  present_waiting();
 }
 
 // Draws before it tests its back button.
@@ -199,9 +205,7 @@ bool menu_frame() {
   if (keyed) draw_focus(ref, menu_rects[menu_order[menu_focus.at]]);
   draw_muted(ref);
   arrow(on(web_link) ? hand : cur);
-  waiting_on_player(true);
-  if (!present(ref)) frame_kept();
-  waiting_on_player(false);
+  present_waiting();
   return true;
 }
 
